@@ -1,0 +1,45 @@
+// The slot table, its work bitmaps and the on-demand picture load.
+#include "bitmap/slots.h"
+
+#include <cstdio>
+
+#include "bitmap/assets.h"
+#include "bitmap/bitmap.h"
+#include "bitmap/pcx.h"
+#include "runtime/fatal.h"
+
+std::array<Bitmap*, SLOT_COUNT> bitmapSlots{};
+
+void create_work_bitmaps() {
+    for (int i = 0; i < 4; ++i) {
+        bitmapSlots[184 + i] = bitmap_create(128, 128, DEPTH_CLUT);
+        bitmapSlots[188 + i] = bitmap_create(160, 128, DEPTH_CLUT);
+        bitmapSlots[192 + i] = bitmap_create(128, 128, DEPTH_TRUE);
+        bitmapSlots[196 + i] = bitmap_create(160, 128, DEPTH_TRUE);
+    }
+}
+
+Bitmap* slot_get(std::int32_t slot) {
+    if (slot == SLOT_NONE) return nullptr;
+    const bool picture = slot >= 0 && slot < SLOT_PICTURES;
+    const bool work = slot >= SLOT_WORK_FIRST && slot < SLOT_COUNT;
+    if (!picture && !work) {
+        char message[64];
+        std::snprintf(message, sizeof message, "No such bitmap slot: %d", static_cast<int>(slot));
+        fatal_error(message);
+    }
+    if (!bitmapSlots[slot]) {
+        // Only picture slots can be empty here; work slots exist from start-up.
+        if (!picture) fatal_error("Work bitmap used before create_work_bitmaps");
+        bitmapSlots[slot] = pcx_load(assetPaths[slot]);
+        std::printf("%d\n", static_cast<int>(slot));
+    }
+    return bitmapSlots[slot];
+}
+
+void release_all_slots() {
+    for (Bitmap*& b : bitmapSlots) {
+        if (b) bitmap_destroy(b);
+        b = nullptr;
+    }
+}

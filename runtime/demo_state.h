@@ -1,0 +1,19 @@
+// Process-wide state of the driver that other modules read.
+#pragma once
+#include <cstdint>
+
+// Set by "-nosound" / "-NOSOUND"; the audio operations do nothing while set.
+extern int soundDisabled;
+
+// Demo time of the frame being drawn, microseconds since the timeline origin;
+// 0 until the first frame. fatal_error reports it.
+extern std::int32_t demo_time_us;
+
+// Results of poll_input. 57, not the key code of Space, is the skip.
+constexpr int INPUT_NONE = 0;
+constexpr int INPUT_QUIT = 1;
+constexpr int INPUT_SKIP = 57;
+
+// The loop ends once demo time is greater than this (at 185 s).
+constexpr std::int32_t DEMO_LAST_US = 184999999;
+constexpr std::int32_t SKIP_US = 1000000;

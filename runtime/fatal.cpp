@@ -1,0 +1,28 @@
+// fatal_error and checked_alloc.
+#include "runtime/fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/demo_state.h"
+
+namespace {
+void (*installedShutdown)() = nullptr;
+}
+
+void fatal_set_shutdown(void (*shutdown)()) { installedShutdown = shutdown; }
+
+void fatal_error(const char* message) {
+    if (installedShutdown) installedShutdown();
+    std::printf("Fatal Error: %s at :%f\n", message,
+                static_cast<float>(demo_time_us) / 1000000.0f);
+    std::fflush(stdout);
+    // A failure, never reported as success.
+    std::exit(1);
+}
+
+void* checked_alloc(std::int32_t size) {
+    void* p = size < 0 ? nullptr : std::malloc(static_cast<std::size_t>(size));
+    if (!p) fatal_error("Memory allocation error");
+    return p;
+}

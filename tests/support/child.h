@@ -1,0 +1,20 @@
+// Runs a piece of code in a forked child and reports how it ended and what it
+// printed on standard output: for the paths that end the process.
+#pragma once
+#include <functional>
+#include <string>
+
+struct ChildResult {
+    int exitStatus;      // -1 if the child did not exit normally
+    int signal;          // the terminating signal, 0 if it exited
+    std::string output;  // everything the child wrote to standard output
+};
+
+// The child runs body and exits with status 99 if body returns.
+ChildResult run_in_child(const std::function<void()>& body);
+
+// Writes bytes to a file, replacing it; creates parent folders.
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh empty folder under the test's working directory.
+std::string fresh_dir(const std::string& name);
