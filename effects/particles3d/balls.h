@@ -1,0 +1,42 @@
+// Balls: a swarm of 3x3 saturating blobs falling towards a moving attractor.
+// The particles live in one shared pool; an entry's state is its parameter
+// record.
+#pragma once
+#include <array>
+#include <cstdint>
+
+#include "runtime/effect.h"
+
+struct Bitmap;
+
+// Read-only parameter record of a timeline entry.
+struct BallsParams {
+    float ampX;        // horizontal amplitude of the attractor's path, half-pixels
+    float ampY;        // vertical amplitude, pixel rows
+    float freqX;       // horizontal frequency, cycles per second
+    float freqY;       // vertical frequency, cycles per second
+    float damping;     // velocity factor per frame (1.0 = none)
+    float forceScale;  // divisor of the pull; larger is weaker
+    std::int32_t count;  // particles; clamped to BALLS_MAX
+};
+
+struct Ball {
+    float x;   // half-pixel units: the picture column is x / 2
+    float y;   // pixel rows
+    float vx;  // half-pixels per frame
+    float vy;  // rows per frame
+    std::int32_t kind;  // sprite 0..3; any other value draws nothing
+};
+
+constexpr std::int32_t BALLS_MAX = 4096;
+
+// Shared by every Balls entry; zero at start, re-laid by each init and kept
+// unchanged after an entry ends.
+extern std::array<Ball, BALLS_MAX> ballPool;
+
+// Lays out the pool; returns param as the state.
+EffectState balls_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
+// One motion step per call; stamps the blobs into dst when it is truecolour.
+void balls_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
+                  std::int32_t elapsedUs, std::int32_t durationUs);
+void balls_deinit(EffectState state);
