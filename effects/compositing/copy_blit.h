@@ -1,0 +1,74 @@
+// What the four moving-rectangle blits share: the rectangle record and its
+// placement and clipping, the fade record and its level over time.
+#pragma once
+#include <cstdint>
+
+struct Bitmap;
+
+// A source rectangle and a destination rectangle (inclusive corners, pixels),
+// each moving linearly over the entry. Their top-left corners are aligned and
+// the smaller width and height are copied.
+struct CopyParams {
+    std::int32_t srcX0 = 0;
+    std::int32_t srcY0 = 0;
+    std::int32_t srcX1 = 0;
+    std::int32_t srcY1 = 0;
+    std::int32_t dstX0 = 0;
+    std::int32_t dstY0 = 0;
+    std::int32_t dstX1 = 0;
+    std::int32_t dstY1 = 0;
+    float srcMoveX = 0;  // pixels travelled over the whole duration
+    float srcMoveY = 0;
+    float dstMoveX = 0;
+    float dstMoveY = 0;
+};
+
+// The fields of CopyParams, in the same order, then the level: a linear ramp
+// plus two sine waves, clamped to 0..1.
+struct CopyFadeParams {
+    std::int32_t srcX0 = 0;
+    std::int32_t srcY0 = 0;
+    std::int32_t srcX1 = 0;
+    std::int32_t srcY1 = 0;
+    std::int32_t dstX0 = 0;
+    std::int32_t dstY0 = 0;
+    std::int32_t dstX1 = 0;
+    std::int32_t dstY1 = 0;
+    float srcMoveX = 0;
+    float srcMoveY = 0;
+    float dstMoveX = 0;
+    float dstMoveY = 0;
+    float levelBase = 0;   // level at the entry's start, before the waves
+    float levelSlope = 0;  // change of the level over the whole duration
+    float wave1Amp = 0;
+    float wave1Freq = 0;   // cycles per second
+    float wave2Amp = 0;
+    float wave2Freq = 0;   // cycles per second
+};
+
+// The rectangle part of a fade record.
+CopyParams copy_rect(const CopyFadeParams& record);
+
+// The clipped copy: h rows of w pixels from source (sx0 + c, sy0 + r) to
+// destination (dx0 + c, dy0 + r), rows top to bottom, each left to right.
+// w < 0 or h < 0 means nothing is visible; w == 0 or h == 0 is visible but
+// empty (the blits still check depths then).
+struct CopyRegion {
+    std::int32_t sx0 = 0;
+    std::int32_t sy0 = 0;
+    std::int32_t dx0 = 0;
+    std::int32_t dy0 = 0;
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+
+    bool visible() const { return w >= 0 && h >= 0; }
+};
+
+// Places rect at fraction f of its duration (motions truncated toward zero)
+// and clips it against both bitmaps; a visible region lies inside both.
+CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const Bitmap* dst);
+
+// The level at fraction f of the entry, elapsedUs into it: levelBase +
+// f * levelSlope plus the two waves (double-precision sines every call),
+// clamped to 0..1. float32 arithmetic, each step rounded.
+float fade_level(const CopyFadeParams& record, float f, std::int32_t elapsedUs);
