@@ -1,0 +1,181 @@
+// "Background zoom" and the single-picture zoom: axis-aligned zooms of wrapped
+// 128x128 textures through one column table per frame and one row offset per
+// destination row. The crossfade and brightness go into the palettes, once per
+// frame, so a pixel is the plain sum of two palette words.
+#include "effects/texture/background_zoom.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+#include "runtime/numeric.h"
+
+namespace {
+// Per-frame scratch in static storage: not reentrant, and never carried from
+// one frame to the next.
+std::int32_t column1[ZOOM_MAX_WIDTH];
+std::int32_t column2[ZOOM_MAX_WIDTH];
+std::uint32_t palette1[256];
+std::uint32_t palette2[256];
+
+// Progress of the entry, 0 at its start and 1 at its end (above 1 after a skip).
+float progress(std::int32_t elapsedUs, std::int32_t durationUs) {
+    return static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+}
+
+// Texture coordinates wrap on the truncated two's-complement value: -1 is 127.
+inline std::int32_t wrap128(float coordinate) { return trunc_i32(coordinate) & 127; }
+
+// A float result stored into a palette byte: negative gives 0, the rest keeps
+// its low eight bits as a byte store would.
+inline std::uint8_t to_byte(float value) {
+    const std::int32_t i = trunc_i32(value);
+    return static_cast<std::uint8_t>(i < 0 ? 0 : i);
+}
+
+// Applies a byte map to each of the four bytes of all 256 palette words.
+void map_palette_bytes(const std::uint32_t* from, std::uint32_t* to, const std::uint8_t* byteMap) {
+    for (int e = 0; e < 256; ++e) {
+        const std::uint32_t w = from[e];
+        to[e] = static_cast<std::uint32_t>(byteMap[w & 0xFF]) |
+                static_cast<std::uint32_t>(byteMap[(w >> 8) & 0xFF]) << 8 |
+                static_cast<std::uint32_t>(byteMap[(w >> 16) & 0xFF]) << 16 |
+                static_cast<std::uint32_t>(byteMap[w >> 24]) << 24;
+    }
+}
+
+// Picture 1 fades from full to nothing as t runs from 0 to 1, picture 2 from
+// nothing to full, both scaled by the brightness b. The fade table covers
+// every byte value: channel bytes are 0..63, but a palette byte above 63 must
+// not read past the table.
+void fade_palettes(const std::uint32_t* from1, const std::uint32_t* from2, float t, float b) {
+    std::uint8_t fade[256], map1[256], map2[256];
+    for (int i = 0; i < 256; ++i) fade[i] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(i) * t));
+    for (int i = 0; i < 256; ++i) {
+        map1[i] = to_byte(static_cast<float>(i - fade[i]) * b);
+        map2[i] = to_byte(static_cast<float>(fade[i]) * b);
+    }
+    map_palette_bytes(from1, palette1, map1);
+    map_palette_bytes(from2, palette2, map2);
+}
+
+// Columns from start in steps of step, wrapped to 0..127.
+void fill_columns(std::int32_t* column, std::int32_t count, float start, float step) {
+    float u = start;
+    for (std::int32_t x = 0; x < count; ++x) {
+        column[x] = wrap128(u);
+        u += step;
+    }
+}
+
+// Reading rows 0..127 of a 128-wide source needs 128 rows.
+bool is_128_source(const Bitmap* src) { return src->width == 128 && src->height >= 128; }
+}  // namespace
+
+EffectState background_zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+    const auto* p = static_cast<const BackgroundZoomParams*>(param);
+    auto* s = static_cast<BackgroundZoomState*>(checked_alloc(sizeof(BackgroundZoomState)));
+    *s = {p->zoom1From, p->zoom1To, p->zoom2From, p->zoom2To,
+          p->brightFrom, p->brightTo, p->drift, durationUs};
+    return state_from(s);
+}
+
+void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
+                            std::int32_t elapsedUs, std::int32_t durationUs) {
+    const BackgroundZoomState& st = *state_as<BackgroundZoomState>(state);
+    const float t = progress(elapsedUs, durationUs);
+    float z1 = st.zoom1From + (st.zoom1To - st.zoom1From) * t;
+    float z2 = st.zoom2From + (st.zoom2To - st.zoom2From) * t;
+    const float b = st.brightFrom + (st.brightTo - st.brightFrom) * t;
+    // A zoom running down through 1.0 turns back and grows again.
+    if (z1 < 1.0f) z1 = (1.0f - z1) + 1.0f;
+    if (z2 < 1.0f) z2 = (1.0f - z2) + 1.0f;
+    // 6.28 and 6.26: the drift circle does not quite close.
+    const float c = static_cast<float>(std::cos(static_cast<double>(t) * 6.28));
+    const float s = static_cast<float>(std::sin(static_cast<double>(t) * 6.26));
+
+    const float w1 = static_cast<float>(src1->width), h1 = static_cast<float>(src1->height);
+    const float w2 = static_cast<float>(src2->width), h2 = static_cast<float>(src2->height);
+    const float wd1 = static_cast<float>(dst->width - 1), hd1 = static_cast<float>(dst->height - 1);
+    // Across twice as far as down: a pixel is shown twice as wide as tall.
+    const float dx1 = 2.0f * ((w1 * z1 - w1) / wd1), dx2 = 2.0f * ((w2 * z2 - w2) / wd1);
+    const float dy1 = (h1 * z1 - h1) / hd1, dy2 = (h2 * z2 - h2) / hd1;
+
+    if (!is_128_source(src1) || !is_128_source(src2)) fatal_error("background source pic must be 128x128");
+    if (dst->depth != DEPTH_TRUE || src1->depth != DEPTH_CLUT || src2->depth != DEPTH_CLUT)
+        fatal_error("back check cbitmaps");
+    if (dst->width > ZOOM_MAX_WIDTH) fatal_error("background dest pic must be at most 256 pixels wide");
+
+    fade_palettes(src1->palette, src2->palette, t, b);
+    const float driftC = st.drift * c, driftS = st.drift * s;
+    fill_columns(column1, dst->width, driftC * z1 - w1 * z1, dx1);
+    fill_columns(column2, dst->width, driftC * z2 - w2 * z2, dx2);
+
+    const std::uint8_t* texels1 = src1->indices();
+    const std::uint8_t* texels2 = src2->indices();
+    std::uint32_t* out = dst->words();
+    const std::int32_t wd = dst->width;
+    float v1 = driftS * z1 - (h1 * z1) * 0.5f;
+    float v2 = driftS * z2 - (h2 * z2) * 0.5f;
+    for (std::int32_t y = 0; y < dst->height; ++y) {
+        const std::uint8_t* row1 = texels1 + wrap128(v1) * 128;
+        const std::uint8_t* row2 = texels2 + wrap128(v2) * 128;
+        // Never carries out of a channel while b <= 1: the two palettes' shares
+        // of a channel add up to at most 63.
+        for (std::int32_t x = 0; x < wd; ++x) *out++ = palette1[row1[column1[x]]] + palette2[row2[column2[x]]];
+        v1 += dy1;
+        v2 += dy2;
+    }
+}
+
+void background_zoom_deinit(EffectState state) { std::free(state_as<BackgroundZoomState>(state)); }
+
+EffectState zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+    const auto* p = static_cast<const ZoomParams*>(param);
+    auto* s = static_cast<ZoomState*>(checked_alloc(sizeof(ZoomState)));
+    *s = {p->zoomFrom, p->zoomTo, durationUs};
+    return state_from(s);
+}
+
+void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+                 std::int32_t durationUs) {
+    const ZoomState& st = *state_as<ZoomState>(state);
+    const float t = progress(elapsedUs, durationUs);
+    const float z = st.zoomFrom + (st.zoomTo - st.zoomFrom) * t;
+    const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
+    // Columns run from W z down: the mirror image of a Background zoom layer.
+    const float du = 2.0f * ((w - w * z) / static_cast<float>(dst->width - 1));
+    const float dv = (h * z - h) / static_cast<float>(dst->height - 1);
+
+    if (!is_128_source(src)) fatal_error("background source pic must be 128x128");
+    const bool toTrue = dst->depth == DEPTH_TRUE && src->depth == DEPTH_CLUT;
+    const bool toClut = dst->depth == DEPTH_CLUT && src->depth == DEPTH_CLUT;
+    if (!toTrue && !toClut) fatal_error("zoom check cbitmaps");
+    if (dst->width > ZOOM_MAX_WIDTH) fatal_error("background dest pic must be at most 256 pixels wide");
+
+    fill_columns(column1, dst->width, w * z, du);
+    const std::uint8_t* texels = src->indices();
+    const std::int32_t wd = dst->width;
+    float v = -(h * z) * 0.5f;
+    if (toTrue) {
+        const std::uint32_t* palette = src->palette;
+        std::uint32_t* out = dst->words();
+        for (std::int32_t y = 0; y < dst->height; ++y) {
+            const std::uint8_t* row = texels + wrap128(v) * 128;
+            for (std::int32_t x = 0; x < wd; ++x) *out++ = palette[row[column1[x]]];
+            v += dv;
+        }
+    } else {
+        std::uint8_t* out = dst->indices();
+        for (std::int32_t y = 0; y < dst->height; ++y) {
+            const std::uint8_t* row = texels + wrap128(v) * 128;
+            for (std::int32_t x = 0; x < wd; ++x) *out++ = row[column1[x]];
+            v += dv;
+        }
+        std::memcpy(dst->palette, src->palette, 256 * sizeof(std::uint32_t));
+    }
+}
+
+void zoom_deinit(EffectState state) { std::free(state_as<ZoomState>(state)); }

@@ -1,0 +1,42 @@
+// Arithmetic shared by the grid effects: their clock, phases, steps and table
+// reads. Private to effects/texture.
+#pragma once
+#include <cstdint>
+
+#include "effects/texture/sine_tables.h"
+#include "runtime/numeric.h"
+
+namespace grid_fx {
+
+// Seconds since the entry's start, float32.
+inline float seconds(std::int32_t elapsedUs) {
+    return static_cast<float>(elapsedUs) / 1000000.0f;
+}
+
+// S(n): the sine of angle n of a 1024-unit turn, any integer n wrapping.
+inline float sine(std::int32_t n) {
+    return sine_table[static_cast<std::uint32_t>(n) & 1023u];
+}
+
+// Table units per turn: phases advancing 500, 300 and 1000 units per second.
+struct Phases {
+    std::int32_t a, b, c;
+};
+inline Phases phases(float t) {
+    return {trunc_i32(t * 500.0f), trunc_i32(t * 300.0f), trunc_i32(t * 1000.0f)};
+}
+
+// Angle steps per grid column and row, for bw blocks per row and bh per column.
+struct Steps {
+    std::int32_t col, rowA, rowC;
+};
+inline Steps steps(std::int32_t bw, std::int32_t bh) {
+    return {trunc_i32(1024.0 / bw), trunc_i32(1024.0 / bh), trunc_i32(2 * (1024.0 / bh))};
+}
+
+// Calls build_sine_tables the first time any grid effect starts.
+inline void ensure_sine_tables() {
+    if (sine_tables_built == 0) build_sine_tables();
+}
+
+}  // namespace grid_fx

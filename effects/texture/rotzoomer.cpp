@@ -1,0 +1,114 @@
+// "Zoomrotator": an affine map from the destination into a 128x128 texture,
+// built per frame as one address table per column and one per row; a pixel's
+// texel address is the sum of its column's and its row's entries.
+#include "effects/texture/rotzoomer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+#include "runtime/numeric.h"
+
+namespace {
+struct Direction {
+    float c, s;
+};
+
+// Degrees to radians with the factor 3.14, not pi.
+Direction direction(float degrees) {
+    const double radians = static_cast<double>(degrees / 180.0f) * 3.14;
+    return {static_cast<float>(std::cos(radians)), static_cast<float>(std::sin(radians))};
+}
+
+// 14-bit texel address: column in bits 0-6, row in bits 7-13.
+inline std::int32_t address(float u, float v) {
+    return (trunc_i32(u) & 127) + (trunc_i32(v) & 127) * 128;
+}
+
+// Adding a column entry to a row entry lets the column parts carry into the
+// row part (column 127 + 1 is column 0 of the next row); the mask wraps the
+// row. Pixel loops below keep exactly that.
+template <class Put>
+void map_pixels(const std::int32_t* column, const std::int32_t* row, std::int32_t w, std::int32_t h, Put put) {
+    std::int32_t i = 0;
+    for (std::int32_t y = 0; y < h; ++y) {
+        const std::int32_t r = row[y];
+        for (std::int32_t x = 0; x < w; ++x) put(i++, (r + column[x]) & 16383);
+    }
+}
+}  // namespace
+
+EffectState rotzoomer_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+    const auto* p = static_cast<const RotzoomerParams*>(param);
+    auto* s = static_cast<RotzoomerState*>(checked_alloc(sizeof(RotzoomerState)));
+    *s = {p->scaleBase, p->scaleSwing, p->scaleCycles, p->angleBase,
+          p->angleSwing, p->angleCycles, durationUs};
+    return state_from(s);
+}
+
+void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+                      std::int32_t durationUs) {
+    const RotzoomerState& st = *state_as<RotzoomerState>(state);
+    // Only the first 128 rows of the 128-wide source are ever read, but a
+    // shorter source would be read past its end.
+    if (src1->width != 128 || src1->height < 128) fatal_error("rotzoomer source pic must be 128x128");
+    const bool clutToTrue = src1->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUE;
+    const bool trueToTrue = src1->depth == DEPTH_TRUE && dst->depth == DEPTH_TRUE;
+    const bool clutToClut = src1->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT;
+    if (!clutToTrue && !trueToTrue && !clutToClut) fatal_error("rotzoomer don\xb4t support true to pal");
+    if (dst->width > ROTZOOMER_MAX_SIZE || dst->height > ROTZOOMER_MAX_SIZE)
+        fatal_error("rotzoomer dest pic must be at most 160x160");
+
+    const std::int32_t wd = dst->width, hd = dst->height;
+    const float t = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+    const double p = static_cast<double>(t) * 6.28;
+    const float angle =
+        st.angleBase + static_cast<float>(std::cos(p * static_cast<double>(st.angleCycles))) * st.angleSwing;
+    const float scale =
+        st.scaleBase + static_cast<float>(std::cos(p * static_cast<double>(st.scaleCycles))) * st.scaleSwing;
+
+    // The destination's top-left, top-right and bottom-left corners sit on the
+    // circle of radius scale around the start at directions A, B and C.
+    const Direction a = direction(angle), b = direction(angle + 90.0f), c = direction(angle - 90.0f);
+    const float au = scale * a.c, av = scale * a.s;
+    const float duCol = 2.0f * ((scale * b.c - au) / static_cast<float>(wd));
+    const float dvCol = 2.0f * ((scale * b.s - av) / static_cast<float>(wd));
+    const float duRow = 2.0f * ((scale * c.c - au) / static_cast<float>(hd));
+    const float dvRow = 2.0f * ((scale * c.s - av) / static_cast<float>(hd));
+    const float uStart = au + 32.0f, vStart = av + 32.0f;
+
+    std::int32_t column[ROTZOOMER_MAX_SIZE], row[ROTZOOMER_MAX_SIZE];
+    float u = uStart, v = vStart;
+    for (std::int32_t x = 0; x < wd; ++x) {
+        column[x] = address(u, v);
+        u += duCol;
+        v += dvCol;
+    }
+    u = uStart;
+    v = vStart;
+    for (std::int32_t y = 0; y < hd; ++y) {
+        row[y] = address(u, v);
+        u += duRow;
+        v += dvRow;
+    }
+
+    if (clutToTrue) {
+        const std::uint8_t* texels = src1->indices();
+        const std::uint32_t* palette = src1->palette;
+        std::uint32_t* out = dst->words();
+        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = palette[texels[at]]; });
+    } else if (trueToTrue) {
+        const std::uint32_t* texels = src1->words();
+        std::uint32_t* out = dst->words();
+        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = texels[at]; });
+    } else {
+        const std::uint8_t* texels = src1->indices();
+        std::uint8_t* out = dst->indices();
+        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = texels[at]; });
+        std::memcpy(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
+    }
+}
+
+void rotzoomer_deinit(EffectState state) { std::free(state_as<RotzoomerState>(state)); }
