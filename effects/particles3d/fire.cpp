@@ -1,0 +1,181 @@
+// The fire texture and rain: random bytes, eight sparks stamped at 255 and a
+// smoothing pass that leans the picture upward. The order of the generator
+// calls is part of the animation and must not change.
+#include "effects/particles3d/fire.h"
+
+#include <cstring>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+#include "runtime/lfsr.h"
+
+std::array<Spark, SPARK_COUNT> sparks{};
+
+namespace {
+
+// Spark positions only matter in their low 16 bits; wrapping sums keep the
+// long-running counters defined.
+std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+std::int32_t step_of(std::int32_t r) { return (r & 15) - 8; }  // -8..7
+
+// Counts the spark's life down and, when it reaches exactly 0, draws new
+// steps (three generator calls). A life that starts at 0 goes negative and
+// never renews.
+void age_spark(Spark& s, std::int32_t rowLength) {
+    s.life = wrap_add(s.life, -1);
+    if (s.life != 0) return;
+    s.life = (lfsr_random() & 31) + 7;
+    s.colStep = step_of(lfsr_random());
+    s.rowStep = step_of(lfsr_random()) * rowLength;
+}
+
+void move_spark(Spark& s) {
+    s.col = wrap_add(s.col, s.colStep);
+    s.rowBase = wrap_add(s.rowBase, s.rowStep);
+}
+
+std::uint32_t spark_index(const Spark& s) {
+    return static_cast<std::uint32_t>(wrap_add(s.col, s.rowBase)) & 0xFFFF;
+}
+
+}  // namespace
+
+void fire_init_sparks() {
+    for (Spark& s : sparks) {
+        s.life = lfsr_random() & 0xBF;  // 0..63 or 128..191
+        s.col = lfsr_random() & 0xFF;
+        s.rowBase = lfsr_random() & 0xFF00;
+        s.colStep = step_of(lfsr_random());
+        s.rowStep = step_of(lfsr_random()) * 256;
+    }
+}
+
+void fire_update(Bitmap* texture) {
+    std::uint8_t* px = texture->indices();
+
+    const std::int32_t n = 200 + (lfsrPlaneA & 0xFF);
+    for (std::int32_t i = 0; i < n; ++i) {
+        lfsrPlaneA = lfsr16_next(lfsrPlaneA);
+        lfsrPlaneB = lfsr16_next(lfsrPlaneB);
+        px[lfsrPlaneA] = static_cast<std::uint8_t>(lfsrPlaneB & 0xFF);
+    }
+
+    // On a 65536-byte picture the 16-bit index wrap is the bounds check: a
+    // spark leaving a side comes back on the neighbouring row.
+    for (Spark& s : sparks) {
+        const std::uint32_t p = spark_index(s);
+        age_spark(s, 256);
+        static constexpr std::uint32_t OFFSETS[9] = {0, 1, 2, 256, 257, 258,
+                                                     0u - 256, 0u - 257, 0u - 258};
+        for (std::uint32_t o : OFFSETS) px[(p + o) & 0xFFFF] = 255;
+        move_spark(s);
+    }
+
+    smooth8(px, px, 256, 256);
+}
+
+void smooth8(const std::uint8_t* src, std::uint8_t* dst, std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memset(dst, 0, w);
+    // Each row reads only itself and the row below, and the previous column's
+    // pair is carried in s, so the pass also works in place.
+    for (std::int32_t y = 1; y < height - 1; ++y) {
+        const std::uint8_t* a = src + static_cast<std::size_t>(y) * w;
+        const std::uint8_t* b = a + w + 1;  // one row down, one column right
+        std::uint8_t* out = dst + static_cast<std::size_t>(y) * w;
+        std::uint32_t s = 0;
+        for (std::size_t x = 0; x + 1 < w; ++x) {
+            const std::uint32_t pair = a[x] + b[x];
+            out[x] = static_cast<std::uint8_t>((s + pair) >> 2);
+            s = pair;
+        }
+        // The last column's lower term is the first byte of row y + 2, which
+        // the bottom row's last pixel does not have: it counts as 0.
+        const std::uint32_t last = y + 2 < height ? b[w - 1] : 0;
+        out[w - 1] = static_cast<std::uint8_t>((s + a[w - 1] + last) >> 2);
+    }
+    std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w);
+}
+
+void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
+              std::int32_t height) {
+    if (width <= 0 || height <= 0) return;
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::memset(dst, 0, w * 4);
+    for (std::int32_t y = 1; y < height - 1; ++y) {
+        const std::uint32_t* a = src + static_cast<std::size_t>(y) * w;
+        const std::uint32_t* b = a + w;
+        std::uint32_t* out = dst + static_cast<std::size_t>(y) * w;
+        std::uint32_t s = 0;
+        for (std::size_t x = 0; x < w; ++x) {
+            // Four 6-bit fields sum to at most 252: no field spills into the next.
+            const std::uint32_t pair = a[x] + b[x];
+            out[x] = ((s + pair) >> 2) & CHANNEL_MASK;
+            s = pair;
+        }
+    }
+    std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w * 4);
+}
+
+EffectState rain_init(const void*, Bitmap* src1, Bitmap*, std::int32_t) {
+    // The palette is halved below; a truecolour picture has none.
+    if (src1->depth != DEPTH_CLUT) fatal_error("rain source1 must be 8bit!!");
+    for (int i = 0; i < 256; ++i) src1->palette[i] = (src1->palette[i] >> 1) & CHANNEL_MASK;
+    const std::int32_t w = src1->width;
+    for (Spark& s : sparks) {
+        s.life = lfsr_random() & 0xBF;
+        s.col = lfsr_random() & 0xFF;
+        s.rowBase = w * (lfsr_random() & 0x7F);
+        s.colStep = step_of(lfsr_random());
+        s.rowStep = w * step_of(lfsr_random());
+    }
+    return ~EffectState{0};
+}
+
+void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
+    if (src1->width != dst->width || src1->height != dst->height)
+        fatal_error("rain all pics must have same size!!");
+    if (dst->depth != DEPTH_TRUE) fatal_error("rain dest pic1 must be 18bit!!");
+    if (src1->depth != DEPTH_CLUT) fatal_error("rain source1 must be 8bit!!");
+
+    const std::int32_t w = src1->width;
+    std::uint8_t* px = src1->indices();
+    // Only the first height - 4 rows receive new bytes.
+    const std::int32_t limit = (src1->height - 4) * w;
+
+    for (int i = 0; i < 100; ++i) {
+        lfsrRainA = lfsr16_next(lfsrRainA);
+        lfsrRainB = lfsr16_next(lfsrRainB);
+        if (lfsrRainA < limit) px[lfsrRainA] = static_cast<std::uint8_t>(lfsrRainB & 0xFF);
+    }
+
+    for (Spark& s : sparks) {
+        const std::int32_t p = static_cast<std::int32_t>(spark_index(s));
+        age_spark(s, w);
+        // A 4x4 drop, written until the first byte that falls past the limit.
+        for (std::int32_t j = 0; j < 4; ++j) {
+            std::int32_t k = 0;
+            for (; k < 4; ++k) {
+                const std::int32_t index = p + j * w + k;
+                if (index >= limit) break;
+                px[index] = 255;
+            }
+            if (k < 4) break;
+        }
+        move_spark(s);
+    }
+
+    smooth8(px, px, w, src1->height);
+    std::uint32_t* pal = src1->palette;
+    pal[0] = pal[1];
+
+    std::uint32_t* out = dst->words();
+    const std::int32_t count = w * src1->height;
+    for (std::int32_t i = 0; i < count; ++i) out[i] = sat_add18(out[i], pal[px[i]]);
+}
+
+void rain_deinit(EffectState) {}
