@@ -72,3 +72,8 @@ CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const B
 // f * levelSlope plus the two waves (double-precision sines every call),
 // clamped to 0..1. float32 arithmetic, each step rounded.
 float fade_level(const CopyFadeParams& record, float f, std::int32_t elapsedUs);
+
+// A palette seen at a level, once per frame so that pixel loops stay integer:
+// every byte of the 256 packed entries (byte 0 included) times level in
+// float32, truncated toward zero. palette and out hold 256 entries.
+void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out);

@@ -1,0 +1,71 @@
+// Placement and clipping of the blits' moving rectangles, their fade level and
+// the per-frame palette scaling.
+#include "effects/compositing/copy_blit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "bitmap/bitmap.h"
+#include "runtime/numeric.h"
+
+CopyParams copy_rect(const CopyFadeParams& r) {
+    return {r.srcX0, r.srcY0, r.srcX1, r.srcY1, r.dstX0, r.dstY0, r.dstX1, r.dstY1,
+            r.srcMoveX, r.srcMoveY, r.dstMoveX, r.dstMoveY};
+}
+
+CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const Bitmap* dst) {
+    // 64-bit so that no record, however far out, can overflow on the way; a
+    // visible result lies inside the bitmaps and fits 32 bits again.
+    const std::int64_t msx = trunc_i32(f * rect.srcMoveX);
+    const std::int64_t msy = trunc_i32(f * rect.srcMoveY);
+    const std::int64_t mdx = trunc_i32(f * rect.dstMoveX);
+    const std::int64_t mdy = trunc_i32(f * rect.dstMoveY);
+    std::int64_t sx0 = rect.srcX0 + msx, sx1 = rect.srcX1 + msx;
+    std::int64_t sy0 = rect.srcY0 + msy, sy1 = rect.srcY1 + msy;
+    std::int64_t dx0 = rect.dstX0 + mdx, dx1 = rect.dstX1 + mdx;
+    std::int64_t dy0 = rect.dstY0 + mdy, dy1 = rect.dstY1 + mdy;
+
+    // A corner left of or above either bitmap moves both origins by the same
+    // amount, so the aligned corners stay aligned.
+    if (sx0 < 0) { dx0 -= sx0; sx0 = 0; }
+    if (sy0 < 0) { dy0 -= sy0; sy0 = 0; }
+    if (dx0 < 0) { sx0 -= dx0; dx0 = 0; }
+    if (dy0 < 0) { sy0 -= dy0; dy0 = 0; }
+    sx1 = std::min<std::int64_t>(sx1, src->width - 1);
+    sy1 = std::min<std::int64_t>(sy1, src->height - 1);
+    dx1 = std::min<std::int64_t>(dx1, dst->width - 1);
+    dy1 = std::min<std::int64_t>(dy1, dst->height - 1);
+
+    const std::int64_t w = std::min(sx1 - sx0, dx1 - dx0) + 1;
+    const std::int64_t h = std::min(sy1 - sy0, dy1 - dy0) + 1;
+    if (w < 0 || h < 0) return {0, 0, 0, 0, -1, -1};
+    return {static_cast<std::int32_t>(sx0), static_cast<std::int32_t>(sy0), static_cast<std::int32_t>(dx0),
+            static_cast<std::int32_t>(dy0), static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
+}
+
+float fade_level(const CopyFadeParams& r, float f, std::int32_t elapsedUs) {
+    // 2 pi per million microseconds, in double.
+    const double t = static_cast<double>(static_cast<float>(elapsedUs)) * 6.2831853e-6;
+    float level = r.levelBase + f * r.levelSlope;
+    level = level + static_cast<float>(std::sin(t * static_cast<double>(r.wave1Freq))) * r.wave1Amp;
+    level = level + static_cast<float>(std::sin(t * static_cast<double>(r.wave2Freq))) * r.wave2Amp;
+    if (level > 1.0f) {
+        level = 1.0f;
+    } else if (level < 0.0f) {
+        level = 0.0f;
+    }
+    return level;
+}
+
+void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out) {
+    // The same level for every byte: scale each of the 256 byte values once.
+    std::array<std::uint32_t, 256> scaled;
+    for (std::uint32_t b = 0; b < 256; ++b)
+        scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t e = palette[i];
+        out[i] = scaled[e & 0xff] | scaled[(e >> 8) & 0xff] << 8 | scaled[(e >> 16) & 0xff] << 16 |
+                 scaled[e >> 24] << 24;
+    }
+}

@@ -1,0 +1,71 @@
+// CopyCon and Copyadd: a clipped rectangle copied or added onto the
+// destination, CLUT sources converted through their working palette.
+#include "effects/compositing/copycon.h"
+
+#include <cstddef>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+
+namespace {
+
+// Calls put(destination element, source element) for every pixel of the
+// region, rows top to bottom, each left to right; each bitmap advances by its
+// own width.
+template <class Dst, class Src, class Put>
+void blit_rows(const CopyRegion& r, const Bitmap* src, const Src* s, const Bitmap* dst, Dst* d, Put put) {
+    for (std::int32_t row = 0; row < r.h; ++row) {
+        const Src* in = s + std::ptrdiff_t(r.sy0 + row) * src->width + r.sx0;
+        Dst* out = d + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
+        for (std::int32_t c = 0; c < r.w; ++c) put(out[c], in[c]);
+    }
+}
+
+enum class Mode { Replace, Add };
+
+void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, std::int32_t elapsedUs,
+                 std::int32_t durationUs, const char* trueToClut) {
+    const CopyParams& rect = *state_as<const CopyParams>(state);
+    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
+    const CopyRegion r = copy_clip(rect, f, src, dst);
+    if (!r.visible()) return;
+
+    if (src->depth == DEPTH_TRUE && dst->depth == DEPTH_TRUE) {
+        if (mode == Mode::Replace)
+            blit_rows(r, src, src->words(), dst, dst->words(), [](std::uint32_t& d, std::uint32_t s) { d = s; });
+        else
+            blit_rows(r, src, src->words(), dst, dst->words(),
+                      [](std::uint32_t& d, std::uint32_t s) { d = sat_add18(d, s); });
+    } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUE) {
+        const std::uint32_t* pal = src->palette;
+        if (mode == Mode::Replace)
+            blit_rows(r, src, src->indices(), dst, dst->words(),
+                      [pal](std::uint32_t& d, std::uint8_t s) { d = pal[s]; });
+        else
+            blit_rows(r, src, src->indices(), dst, dst->words(),
+                      [pal](std::uint32_t& d, std::uint8_t s) { d = sat_add18(d, pal[s]); });
+    } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
+        // Indices only, also for Copyadd: the destination keeps its palettes.
+        blit_rows(r, src, src->indices(), dst, dst->indices(), [](std::uint8_t& d, std::uint8_t s) { d = s; });
+    } else if (src->depth == DEPTH_TRUE && dst->depth == DEPTH_CLUT) {
+        fatal_error(trueToClut);
+    }
+}
+
+}  // namespace
+
+EffectState copycon_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
+void copycon_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+                    std::int32_t durationUs) {
+    copy_render(Mode::Replace, state, src1, dst, elapsedUs, durationUs,
+                "CopyCon: Truecolor to 8bit CLUT not possible");
+}
+void copycon_deinit(EffectState) {}
+
+EffectState copyadd_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
+void copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+                    std::int32_t durationUs) {
+    copy_render(Mode::Add, state, src1, dst, elapsedUs, durationUs,
+                "Copyadd: Truecolor to 8bit CLUT not possible");
+}
+void copyadd_deinit(EffectState) {}

@@ -1,0 +1,40 @@
+// Copytrans: a clipped rectangle of a CLUT picture added onto a truecolour
+// destination through its working palette scaled by the fade level.
+#include "effects/compositing/copytrans.h"
+
+#include <cstddef>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+
+EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
+
+void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+                      std::int32_t durationUs) {
+    const CopyFadeParams& p = *state_as<const CopyFadeParams>(state);
+    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
+    const float level = fade_level(p, f, elapsedUs);
+    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    if (!r.visible()) return;
+
+    const bool srcClut = src1->depth == DEPTH_CLUT, srcTrue = src1->depth == DEPTH_TRUE;
+    const bool dstClut = dst->depth == DEPTH_CLUT, dstTrue = dst->depth == DEPTH_TRUE;
+    if (srcTrue && dstTrue) fatal_error("Copytrans:TRUE to TRUE not possible");
+    if (srcTrue && dstClut) fatal_error("Copytrans: Truecolor to 8bit CLUT not possible");
+    if (srcClut && dstClut) fatal_error("Copytrans: 8bit to 8bit not possible");
+    if (!(srcClut && dstTrue)) return;
+
+    std::uint32_t scaled[256];
+    const std::uint32_t* pal = src1->palette;
+    if (level != 1.0f) {
+        scale_palette(src1->palette, level, scaled);
+        pal = scaled;
+    }
+    for (std::int32_t row = 0; row < r.h; ++row) {
+        const std::uint8_t* in = src1->indices() + std::ptrdiff_t(r.sy0 + row) * src1->width + r.sx0;
+        std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
+        for (std::int32_t c = 0; c < r.w; ++c) out[c] = sat_add18(out[c], pal[in[c]]);
+    }
+}
+
+void copytrans_deinit(EffectState) {}

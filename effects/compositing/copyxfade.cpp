@@ -1,0 +1,47 @@
+// CopyXfade: a clipped rectangle of two CLUT pictures, each through its working
+// palette scaled by its share of the level, added onto a truecolour destination.
+#include "effects/compositing/copyxfade.h"
+
+#include <cstddef>
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+
+EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
+
+void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
+                      std::int32_t durationUs) {
+    const CopyFadeParams& p = *state_as<const CopyFadeParams>(state);
+    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
+    const float level = fade_level(p, f, elapsedUs);
+    if (src1->width != src2->width || src1->height != src2->height)
+        fatal_error("CopyXfade - both sources have to be of the same size");
+    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    if (!r.visible()) return;
+
+    const bool srcClut = src1->depth == DEPTH_CLUT, srcTrue = src1->depth == DEPTH_TRUE;
+    const bool dstClut = dst->depth == DEPTH_CLUT, dstTrue = dst->depth == DEPTH_TRUE;
+    if (srcTrue && dstTrue) fatal_error("Copytrans:TRUE to TRUE not possible");
+    if (srcTrue && dstClut) fatal_error("Copytrans: Truecolor to 8bit CLUT not possible");
+    if (srcClut && dstClut) fatal_error("Copytrans: 8bit to 8bit not possible");
+    if (!(srcClut && dstTrue)) return;
+    // src2 is read as indices into its palette: a truecolour one has neither.
+    if (src2->depth == DEPTH_TRUE) fatal_error("Copytrans:TRUE to TRUE not possible");
+    if (src2->depth != DEPTH_CLUT) return;
+
+    std::uint32_t first[256], second[256];
+    scale_palette(src1->palette, level, first);
+    scale_palette(src2->palette, 1.0f - level, second);
+    const std::int32_t width = src1->width;  // also src2's
+    for (std::int32_t row = 0; row < r.h; ++row) {
+        const std::ptrdiff_t at = std::ptrdiff_t(r.sy0 + row) * width + r.sx0;
+        const std::uint8_t* in1 = src1->indices() + at;
+        const std::uint8_t* in2 = src2->indices() + at;
+        std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
+        // Each field of the two scaled colours sums to at most 63, so one
+        // saturation of the three-term sum is enough.
+        for (std::int32_t c = 0; c < r.w; ++c) out[c] = sat_add18(out[c], first[in1[c]] + second[in2[c]]);
+    }
+}
+
+void copyxfade_deinit(EffectState) {}

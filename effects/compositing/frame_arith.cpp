@@ -1,0 +1,97 @@
+// Whole-frame arithmetic on 18-bit pixel words: each output word depends only
+// on the two input words at the same index, so every member also works in
+// place.
+#include "effects/compositing/frame_arith.h"
+
+#include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
+
+namespace {
+
+// The work slots these members are made for: 160 x 128 truecolour.
+constexpr std::int32_t FRAME_WIDTH = 160;
+constexpr std::int32_t FRAME_HEIGHT = 128;
+constexpr std::int32_t FRAME_WORDS = FRAME_WIDTH * FRAME_HEIGHT;
+
+struct Messages {
+    const char* size;
+    const char* depth;
+};
+constexpr Messages ADD_MESSAGES{"Add combine, wrong bitmapsize!", "Add combinde, wrong depth!"};
+constexpr Messages HALF_MESSAGES{"50p combine, wrong bitmapsize!", "50p combinde, wrong depth!"};
+
+// Widths against 160, then depths. A 160-wide truecolour bitmap shorter than a
+// frame would be run past its end; that is a size fault, reported after the
+// depths so that every other case keeps its message.
+void check_frames(const Bitmap* a, const Bitmap* b, const Bitmap* d, const Messages& m) {
+    if (a->width != FRAME_WIDTH || b->width != FRAME_WIDTH || d->width != FRAME_WIDTH) fatal_error(m.size);
+    if (a->depth != DEPTH_TRUE || b->depth != DEPTH_TRUE || d->depth != DEPTH_TRUE) fatal_error(m.depth);
+    if (a->height < FRAME_HEIGHT || b->height < FRAME_HEIGHT || d->height < FRAME_HEIGHT) fatal_error(m.size);
+}
+
+template <class Op>
+void combine_frames(const Bitmap* a, const Bitmap* b, Bitmap* d, const Messages& m, Op op) {
+    check_frames(a, b, d, m);
+    const std::uint32_t* pa = a->words();
+    const std::uint32_t* pb = b->words();
+    std::uint32_t* pd = d->words();
+    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) pd[i] = op(pa[i], pb[i]);
+}
+
+}  // namespace
+
+EffectState add_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void add_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    combine_frames(src1, src2, dst, ADD_MESSAGES, sat_add18);
+}
+void add_clamp_deinit(EffectState) {}
+
+EffectState subtract_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void subtract_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    combine_frames(src1, src2, dst, ADD_MESSAGES, sat_sub18);
+}
+void subtract_clamp_deinit(EffectState) {}
+
+EffectState add_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void add_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    // The guard bits absorb each field's carry; the mask drops it.
+    combine_frames(src1, src2, dst, ADD_MESSAGES,
+                   [](std::uint32_t a, std::uint32_t b) { return (a + b) & CHANNEL_MASK; });
+}
+void add_wrap_deinit(EffectState) {}
+
+EffectState subtract_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void subtract_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    // A field that goes below 0 wraps mod 64 and borrows one from the next.
+    combine_frames(src1, src2, dst, ADD_MESSAGES,
+                   [](std::uint32_t a, std::uint32_t b) { return (a - b) & CHANNEL_MASK; });
+}
+void subtract_wrap_deinit(EffectState) {}
+
+EffectState combine50_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void combine50_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    // Per field floor((a + b) / 2): the bit shifted down from the next field
+    // lands in a guard bit and is masked off.
+    combine_frames(src1, src2, dst, HALF_MESSAGES,
+                   [](std::uint32_t a, std::uint32_t b) { return ((a + b) >> 1) & CHANNEL_MASK; });
+}
+void combine50_deinit(EffectState) {}
+
+EffectState combine25_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+void combine25_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
+    constexpr const char* SIZE = "25p combine, wrong bitmapsize!";
+    if (src1->width != src2->width) fatal_error(SIZE);
+    if (dst->width != src2->width) fatal_error(SIZE);
+    if (src1->depth != DEPTH_TRUE || src2->depth != DEPTH_TRUE || dst->depth != DEPTH_TRUE)
+        fatal_error("25p combinde, wrong depth!");
+    // The count comes from src1: shorter partners would be run past their end.
+    if (src2->height < src1->height || dst->height < src1->height) fatal_error(SIZE);
+
+    const std::int64_t n = std::int64_t{src1->width} * src1->height;
+    const std::uint32_t* pa = src1->words();
+    const std::uint32_t* pb = src2->words();
+    std::uint32_t* pd = dst->words();
+    // Per field floor((3a + b) / 4); the sum (at most 252) stays in its byte.
+    for (std::int64_t i = 0; i < n; ++i) pd[i] = ((3 * pa[i] + pb[i]) >> 2) & CHANNEL_MASK;
+}
+void combine25_deinit(EffectState) {}
