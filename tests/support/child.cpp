@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 ChildResult run_in_child(const std::function<void()>& body) {
     std::fflush(stdout);
@@ -42,7 +43,10 @@ void write_file(const std::string& path, const std::string& bytes) {
 }
 
 std::string fresh_dir(const std::string& name) {
-    const std::filesystem::path p = std::filesystem::current_path() / ("tmp_" + name);
+    // Unique per process and call: CTest runs tests of one file in parallel.
+    static int serial = 0;
+    const std::filesystem::path p = std::filesystem::current_path() /
+                                    ("tmp_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
     return p.string();

@@ -16,5 +16,6 @@ ChildResult run_in_child(const std::function<void()>& body);
 // Writes bytes to a file, replacing it; creates parent folders.
 void write_file(const std::string& path, const std::string& bytes);
 
-// A fresh empty folder under the test's working directory.
+// A fresh empty folder under the test's working directory, unique to this
+// process and call.
 std::string fresh_dir(const std::string& name);

@@ -1,0 +1,52 @@
+#include "runtime/fatal.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "runtime/clock.h"
+#include "runtime/demo_state.h"
+#include "tests/support/child.h"
+
+namespace {
+
+TEST(Fatal, PrintsMessageAndDemoTimeRunsShutdownFirstAndFails) {
+    const ChildResult r = run_in_child([] {
+        fatal_set_shutdown([] { std::printf("shutdown\n"); });
+        demo_time_us = 71500000;
+        fatal_error("Add combine, wrong bitmapsize!");
+    });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "shutdown\nFatal Error: Add combine, wrong bitmapsize! at :71.500000\n");
+}
+
+TEST(Fatal, BeforeTheFirstFrameTheTimeIsZero) {
+    const ChildResult r = run_in_child([] { fatal_error("File not found:gfx/01.pcx"); });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "Fatal Error: File not found:gfx/01.pcx at :0.000000\n");
+}
+
+TEST(Fatal, CheckedAllocNeverReturnsNull) {
+    void* p = checked_alloc(1000);
+    ASSERT_NE(p, nullptr);
+    std::free(p);
+    // A size no allocator can grant (as malloc sees a negative int32).
+    const ChildResult r = run_in_child([] {
+        demo_time_us = 2000;
+        checked_alloc(-1);
+    });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.002000\n");
+}
+
+TEST(Clock, MicrosecondsFromMillisecondTicksWrapAround) {
+    static std::uint32_t ms;
+    clock_set_source([] { return ms; });
+    ms = 0xfffffff0u;
+    clock_start();
+    ms = 0xfffffff0u + 25;  // wraps past 2^32
+    EXPECT_EQ(clock_us(), 25000);
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include "runtime/timing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/clock.h"
+#include "tests/support/child.h"
+
+namespace {
+
+std::uint32_t fakeMs = 0;
+std::uint32_t fake_ticks() { return fakeMs; }
+
+void effect_a(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
+void effect_b(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
+
+class Timing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        timing_reset();
+        clock_set_source(fake_ticks);
+        fakeMs = 0;
+        clock_start();
+    }
+    void timed(TimingKey key, std::uint32_t ms) {
+        timing_start();
+        fakeMs += ms;
+        timing_stop(key);
+    }
+};
+
+TEST_F(Timing, StopBooksIntoEveryRowWithTheKey) {
+    timing_bind(ROW_TWIRL, effect_a);
+    timing_bind(ROW_PLANE, effect_a);
+    timed(timing_key(effect_a), 3);
+    timed(REFRESH_KEY, 2);
+    timed(timing_key(effect_b), 5);  // no row: measured and dropped
+    auto rows = timing_rows();
+    EXPECT_EQ(rows[ROW_TWIRL].total, 3000);
+    EXPECT_EQ(rows[ROW_TWIRL].count, 1);
+    EXPECT_EQ(rows[ROW_PLANE].total, 3000);
+    EXPECT_EQ(rows[ROW_REFRESH].total, 2000);
+    EXPECT_EQ(rows[ROW_REFRESH].count, 1);
+    EXPECT_EQ(rows[ROW_ZOOMROTATOR].count, 0);
+}
+
+TEST_F(Timing, ReportPrintsAveragesAndNanForRowsThatNeverRan) {
+    const ChildResult r = run_in_child([] {
+        auto rows = timing_rows();
+        rows[ROW_REFRESH].total = 3000000;
+        rows[ROW_REFRESH].count = 1000;
+        rows[ROW_TWIRL].total = 2500;
+        rows[ROW_TWIRL].count = 2;
+        timing_report();
+    });
+    // 0 / 0 prints as the C library formats NaN; its sign differs by machine.
+    std::string out = r.output;
+    for (std::size_t at; (at = out.find("-nan")) != std::string::npos;) out.erase(at, 1);
+    EXPECT_EQ(out,
+              "Timing results (average):\n"
+              "Refresh 3.000000ms\n"
+              "Background zoom nanms\n"
+              "Twirl 1.250000ms\n"
+              "Adding with clamping nanms\n"
+              "Zoomrotator nanms\n"
+              "Crossfade Scrollers nanms\n"
+              "3D plane nanms\n");
+}
+
+}  // namespace
