@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -53,6 +54,13 @@ constexpr std::uint32_t rgb(int r, int g, int b, int fourth = 0) {
 constexpr int field(std::uint32_t word, int k) { return int((word >> (8 * k)) & 0xff); }
 inline std::uint32_t from_fields(const std::array<int, 4>& f) {
     return rgb(f[1] & 0xff, f[2] & 0xff, f[3] & 0xff, f[0] & 0xff);
+}
+
+// Per field min(a + b, 63), written plainly.
+inline std::uint32_t ref_sat_add(std::uint32_t a, std::uint32_t b) {
+    std::array<int, 4> r;
+    for (int k = 0; k < 4; ++k) r[k] = std::min(field(a, k) + field(b, k), 63);
+    return from_fields(r);
 }
 
 inline std::uint32_t random_word(std::mt19937& rng) {
