@@ -1,0 +1,109 @@
+// The player on SDL's dummy video driver: the sound track as SDL's disk audio
+// driver writes it, -nosound, and the start-up failures of the output devices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/sound_stream.h"
+#include "tests/output/patterns.h"
+#include "tests/output/player_run.h"
+#include "tests/support/child.h"
+
+namespace {
+
+constexpr int BLOCK = 8192;  // bytes per callback: 4096 samples of 16 bits
+
+struct PlayerRun {
+    int status;
+    std::string output;
+};
+
+PlayerRun run_player(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    std::vector<std::string> argv = {player_path()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> vars = {"SDL_VIDEODRIVER=dummy"};
+    vars.insert(vars.end(), env.begin(), env.end());
+    const int status = wait_exit(spawn(argv, dir, vars, dir + "/stdout.txt"), 120);
+    return {status, read_file(dir + "/stdout.txt")};
+}
+
+TEST(Player, TheDiskAudioDriverGetsTheSoundFileExpanded) {
+    const std::string dir = fresh_dir("player_disk");
+    write_test_assets(dir, true, 300000);
+    const std::string audio = dir + "/audio.raw";
+    // The player quits once 48 callbacks' worth has been written.
+    const PlayerRun r = run_player(dir, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio, "SDL_DISKAUDIODELAY=10",
+                                       "OUTPUT_TEST_QUIT_FILE=" + audio, "OUTPUT_TEST_QUIT_BYTES=" + std::to_string(48 * BLOCK)});
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(report_mismatch(r.output, -1), "");
+
+    const std::string bytes = read_file(audio);
+    ASSERT_GE(bytes.size(), 48u * BLOCK);
+    ASSERT_EQ(bytes.size() % BLOCK, 0u);
+    // While the device is paused, during start-up and again after the run,
+    // SDL writes silent blocks; the track starts at its first byte with the
+    // first block after the start-up silence and plays on without a gap.
+    const std::size_t first = bytes.find_first_not_of('\0') / BLOCK * BLOCK;
+    const std::size_t end = (bytes.find_last_not_of('\0') / BLOCK + 1) * BLOCK;
+    ASSERT_LT(first, bytes.size()) << "only silence";
+    ASSERT_GE(end - first, 8u * BLOCK);
+    std::size_t bad = 0;
+    for (std::size_t k = first; k < end && bad < 5; k += 2) {
+        const auto fileByte = static_cast<std::int32_t>((k - first) / 8);
+        const auto expected = static_cast<std::uint16_t>(sample_from_byte(test_sound_byte(fileByte)));
+        const auto got = static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[k]) |
+                                                    static_cast<std::uint8_t>(bytes[k + 1]) << 8);
+        if (got != expected) {
+            ++bad;
+            ADD_FAILURE() << "sample at byte " << k << " is " << got << ", expected " << expected;
+        }
+    }
+}
+
+TEST(Player, NoSoundOpensNoFileAndNoDeviceAndRunsTheSame) {
+    // No sound folder at all: the file must not be looked for.
+    const std::string dir = fresh_dir("player_nosound");
+    write_test_assets(dir, true, 0);
+    const std::string audio = dir + "/audio.raw";
+    const std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio,
+                                          "OUTPUT_TEST_QUIT_FRAMES=5"};
+    const PlayerRun quiet = run_player(dir, {"-nosound"}, env);
+    EXPECT_EQ(quiet.status, 0) << quiet.output;
+    EXPECT_EQ(report_mismatch(quiet.output, 5), "");
+    EXPECT_EQ(read_file(audio), "") << "an audio device was opened";
+
+    // The same run with sound differs in nothing the player prints.
+    const std::string loud = fresh_dir("player_sound");
+    write_test_assets(loud, true, 4096);
+    const PlayerRun withSound = run_player(loud, {}, {"SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_QUIT_FRAMES=5"});
+    EXPECT_EQ(withSound.status, 0) << withSound.output;
+    EXPECT_EQ(report_mismatch(withSound.output, 5), "");
+}
+
+TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
+    struct Case {
+        const char* name;
+        bool border;
+        std::int32_t soundBytes;
+        const char* videoDriver;
+        std::string prefix;  // the line up to " at :0.000000"
+    };
+    const Case cases[] = {
+        {"no_border", false, 4096, "dummy", "Fatal Error: File not found:gfx/border.chk"},
+        {"no_sound", true, 0, "dummy", "Fatal Error: File not found:sound/sound.raw"},
+        {"no_video", true, 4096, "no_such_driver", "Fatal Error: Video mode 640x400x16 not available: "},
+    };
+    for (const Case& c : cases) {
+        const std::string dir = fresh_dir(std::string("player_") + c.name);
+        write_test_assets(dir, c.border, c.soundBytes);
+        const PlayerRun r = run_player(dir, {}, {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.output.rfind(c.prefix, 0), 0u) << c.name << ": " << r.output;
+        const std::string end = " at :0.000000\n";
+        EXPECT_TRUE(r.output.size() > end.size() && r.output.ends_with(end)) << c.name << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.name << ": " << r.output;
+    }
+}
+
+}  // namespace
