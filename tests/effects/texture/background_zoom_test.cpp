@@ -166,7 +166,7 @@ TEST(BackgroundZoom, FatalChecksInOrder) {
 
 // The single-picture zoom runs its columns from W z downwards and does not
 // mirror below 1.0.
-TEST(Zoom, MatchesReference) {
+TEST(SinglePictureZoom, MatchesReference) {
     OwnedBitmap src = noise_bitmap(128, 150, DEPTH_CLUT, 48);
     const struct {
         ZoomParams p;
@@ -206,7 +206,7 @@ TEST(Zoom, MatchesReference) {
     for (int i = 0; i < 256; ++i) ASSERT_EQ(noRows->palette[i], src->palette[i]);
 }
 
-TEST(Zoom, FatalChecksInOrder) {
+TEST(SinglePictureZoom, FatalChecksInOrder) {
     const char* size = "background source pic must be 128x128";
     const char* depth = "zoom check cbitmaps";
     const struct {
