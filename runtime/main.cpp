@@ -1,12 +1,8 @@
 // The player: the demo's timeline on SDL.
 #include "runtime/driver.h"
-#include "runtime/scheduler.h"
-
-namespace {
-Track noTracks[] = {nullptr};
-}
+#include "script/timeline.h"
 
 int main(int argc, char** argv) {
-    trackList = noTracks;
+    script_install();
     return demo_main(argc, argv);
 }

@@ -1,0 +1,41 @@
+// The track list in drawing order and the timing rows of the six effects the
+// report names.
+#include "script/timeline.h"
+
+#include <array>
+
+#include "runtime/timing.h"
+#include "script/score.h"
+
+namespace {
+
+// Cursor array for the scheduler: the walk moves each cursor along its track.
+std::array<Track, TRACK_COUNT + 1> cursors;
+
+}  // namespace
+
+void script_install() {
+    using namespace score;
+    cursors = {
+        backgroundTrack,     // 0: the backdrop into the screen
+        fadeTrack,           // 1: palette fades, clear, Balls into 198, the plane into 188
+        layerTrack,          // 2: grid effects and Zoomrotator into 197
+        combineTrack,        // 3: 197 onto the screen; the blur of 198
+        screenBlurTrack,     // 4: blurs of the screen; Balls onto it
+        secondFadeTrack,     // 5
+        secondLayerTrack,    // 6: a second grid effect into 197
+        secondCombineTrack,  // 7: and onto the screen
+        creditsTrack,        // 8: pictures and scrollers onto the screen
+        scrollerTrack,       // 9
+        barTrack,            // 10
+        nullptr,
+    };
+    trackList = cursors.data();
+
+    timing_bind(ROW_BACKGROUND_ZOOM, background_zoom_render);
+    timing_bind(ROW_TWIRL, twirl_render);
+    timing_bind(ROW_ADD_CLAMP, add_clamp_render);
+    timing_bind(ROW_ZOOMROTATOR, rotzoomer_render);
+    timing_bind(ROW_CROSSFADE_SCROLLERS, copyxfade_render);
+    timing_bind(ROW_PLANE, plane_render);
+}
