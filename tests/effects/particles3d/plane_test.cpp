@@ -1,0 +1,219 @@
+// The 3D plane: the texture check, the set-up of texture and mesh, the camera
+// flight from key to key handed over through deinit, the destinations it
+// clears, and a whole flight pinned by a hash.
+#include "effects/particles3d/plane.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include <vector>
+
+#include "effects/particles3d/fire.h"
+#include "runtime/lfsr.h"
+#include "tests/effects/particles3d/p3d_fixture.h"
+#include "tests/support/child.h"
+
+namespace {
+
+constexpr int W = 160, H = 128;
+constexpr std::int32_t ENTRY_US = 2000000;
+
+// The ten keys of the demo's flight.
+const PlaneParams FLIGHT[10] = {
+    {4288.5083f, 3423.8762f, -7471.815f, -88, 360, -324},
+    {3213.5876f, 3183.5618f, -5742.848f, -160, 360, -324},
+    {2348.4092f, 2838.0125f, -4381.034f, -280, 360, -324},
+    {1745.406f, 2262.1084f, -3589.0613f, -408, 360, -324},
+    {1745.406f, 2262.1084f, -3589.0613f, -464, 280, -24},
+    {1458.641f, 1604.4375f, -2966.3752f, -528, 200, 120},
+    {1227.9578f, 638.5422f, -2051.8623f, -528, 192, 120},
+    {1227.9578f, 638.5422f, -2051.8623f, -600, 192, 468},
+    {1227.9578f, 638.5422f, -2051.8623f, -432, 48, 468},
+    {2000, 2000, -12408, -144, 48, 468},
+};
+
+Matrix3 rot(std::int32_t a, std::int32_t b, std::int32_t c) {
+    Matrix3 m{};
+    rotation_matrix(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(c), m);
+    return m;
+}
+
+std::uint64_t fnv1a(const std::uint8_t* p, std::size_t n, std::uint64_t h = 0xcbf29ce484222325ull) {
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+    return h;
+}
+
+int nonzero_bytes(const Bitmap* b) {
+    int n = 0;
+    for (int i = 0; i < b->width * b->height; ++i) n += b->indices()[i] != 0;
+    return n;
+}
+
+struct Plane : ::testing::Test {
+    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 21);
+    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_CLUT, 22);
+    void SetUp() override {
+        lfsr_reset();
+        lastCamera = {};
+    }
+    void TearDown() override {
+        mesh_free(planeMesh);
+        planeMesh = nullptr;
+    }
+    void render(const PlaneParams& p, std::int32_t elapsedUs, Bitmap* out) {
+        plane_render(state_from(&p), tex.get(), nullptr, out, elapsedUs, ENTRY_US);
+    }
+};
+
+}  // namespace
+
+TEST_F(Plane, InitRejectsAnyTextureButA256SquareClutPicture) {
+    struct Case {
+        int w, h, depth;
+    };
+    for (const Case c : {Case{256, 255, DEPTH_CLUT}, {255, 256, DEPTH_CLUT}, {256, 256, DEPTH_TRUE}}) {
+        OwnedBitmap bad = noise_bitmap(c.w, c.h, c.depth, 1);
+        const ChildResult r = run_in_child([&] { plane_init(&FLIGHT[0], bad.get(), nullptr, ENTRY_US); });
+        EXPECT_EQ(r.exitStatus, 1) << c.w << "x" << c.h;
+        EXPECT_EQ(r.output, fatal_line("water check bitmaps"));
+    }
+}
+
+TEST_F(Plane, InitBuildsTheTexturedSquareAndLaysOutTheSparks) {
+    const std::uint32_t entry1 = tex->palette[1];
+    EXPECT_EQ(plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US), state_from(&FLIGHT[0]));
+    EXPECT_EQ(tex->palette[0], entry1);
+    EXPECT_EQ(lfsrShared, 3688);  // fire_init_sparks: 40 steps
+    EXPECT_EQ(sparks[0].col, 188);
+    EXPECT_EQ(cosTable[0], 1.0f);
+    ASSERT_NE(planeMesh, nullptr);
+    EXPECT_EQ(planeMesh->vertexCount, 4);
+    EXPECT_EQ(planeMesh->triangleCount, 2);
+    const float corners[4][2] = {{-3000, -3000}, {3000, -3000}, {3000, 3000}, {-3000, 3000}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(planeMesh->vertices[i].x, corners[i][0]);
+        EXPECT_EQ(planeMesh->vertices[i].y, corners[i][1]);
+        EXPECT_EQ(planeMesh->vertices[i].z, 0.0f);
+    }
+    const Triangle& t0 = planeMesh->triangles[0];
+    const Triangle& t1 = planeMesh->triangles[1];
+    EXPECT_EQ(t0.texture, tex->indices());
+    EXPECT_EQ(t1.texPalette, tex->palette);
+    EXPECT_EQ((std::array{t0.i0, t0.i1, t0.i2, t0.texU0, t0.texV0, t0.texU1, t0.texV1, t0.texU2, t0.texV2}),
+              (std::array{0, 1, 2, 0, 0, 255, 0, 255, 255}));
+    EXPECT_EQ((std::array{t1.i0, t1.i1, t1.i2, t1.texU0, t1.texV0, t1.texU1, t1.texV1, t1.texU2, t1.texV2}),
+              (std::array{0, 2, 3, 0, 0, 255, 255, 0, 255}));
+    EXPECT_EQ(planeMesh->position.x, 0.0f);
+    plane_deinit(state_from(&FLIGHT[0]));
+    EXPECT_EQ(planeMesh, nullptr);
+}
+
+TEST_F(Plane, FirstFrameFromTheOriginClearsAndDrawsNothing) {
+    plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
+    const std::vector<std::uint8_t> texBefore(tex->indices(), tex->indices() + 65536);
+    render(FLIGHT[0], 0, dst.get());
+    EXPECT_EQ(nonzero_bytes(dst.get()), 0);
+    EXPECT_TRUE(std::equal(tex->palette, tex->palette + 256, dst->palette));
+    EXPECT_FALSE(std::equal(texBefore.begin(), texBefore.end(), tex->indices()));  // the fire moved
+    EXPECT_EQ(planeCamera.x, 0.0f);
+    EXPECT_EQ(planeCamera.z, 0.0f);
+    EXPECT_EQ(planeTarget.xLimit, W + 1);
+    EXPECT_EQ(planeTarget.height, H);
+    EXPECT_EQ(planeTarget.centreX, 80);
+    EXPECT_EQ(planeTarget.centreY, 64);
+    EXPECT_EQ(planeTarget.stride, W);
+    EXPECT_EQ(planeTarget.pixels, dst->indices());
+}
+
+TEST_F(Plane, EachEntryFliesFromTheKeyThePreviousDeinitHandedOn) {
+    const PlaneParams a{1000.0f, -600.0f, -4000.0f, -88.7f, 360.2f, -324.9f};
+    const PlaneParams b{3000.0f, 600.0f, -2000.0f, 10.0f, 0.0f, 0.0f};
+    plane_init(&a, tex.get(), nullptr, ENTRY_US);
+    render(a, ENTRY_US / 2, dst.get());  // f = 0.5 from the zero key
+    EXPECT_EQ(planeCamera.x, 500.0f);
+    EXPECT_EQ(planeCamera.y, -300.0f);
+    EXPECT_EQ(planeCamera.z, -2000.0f);
+    EXPECT_EQ(planeMesh->rotation, rot(-44, 180, -162));  // halves of the angles, truncated
+    plane_deinit(state_from(&a));
+    EXPECT_EQ(lastCamera.position.x, 1000.0f);
+    EXPECT_EQ(lastCamera.position.y, -600.0f);
+    EXPECT_EQ(lastCamera.position.z, -4000.0f);
+    EXPECT_EQ(lastCamera.a, -88);
+    EXPECT_EQ(lastCamera.b, 360);
+    EXPECT_EQ(lastCamera.c, -324);
+
+    plane_init(&b, tex.get(), nullptr, ENTRY_US);
+    render(b, 0, dst.get());
+    EXPECT_EQ(planeCamera.x, 1000.0f);
+    EXPECT_EQ(planeCamera.z, -4000.0f);
+    EXPECT_EQ(planeMesh->rotation, rot(4008, 360, -324));  // -88 & 4095
+    render(b, ENTRY_US / 2, dst.get());
+    EXPECT_EQ(planeCamera.x, 2000.0f);
+    EXPECT_EQ(planeCamera.y, 0.0f);
+    EXPECT_EQ(planeCamera.z, -3000.0f);
+    EXPECT_EQ(planeMesh->rotation, rot(-39, 180, -162));
+    plane_deinit(state_from(&b));
+}
+
+TEST_F(Plane, TheDemoFlightSeesTheTexture) {
+    // The hash pins this implementation's pictures; a change to it must come
+    // with a reason.
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    int drawnFrames = 0;
+    for (const PlaneParams& key : FLIGHT) {
+        plane_init(&key, tex.get(), nullptr, ENTRY_US);
+        for (std::int32_t t : {0, 500000, 1000000, 1999000}) {
+            render(key, t, dst.get());
+            hash = fnv1a(dst->indices(), W * H, hash);
+            drawnFrames += nonzero_bytes(dst.get()) > W * H / 4;
+        }
+        plane_deinit(state_from(&key));
+    }
+    hash = fnv1a(tex->indices(), 65536, hash);
+    EXPECT_EQ(drawnFrames, 39);  // all but the first frame, at the origin
+    EXPECT_EQ(hash, 0x512f346ae7b45d49ull);
+}
+
+TEST_F(Plane, ATruecolourDestinationIsOnlyCleared) {
+    OwnedBitmap wide = noise_bitmap(W, H, DEPTH_TRUE, 23);
+    lastCamera = {{FLIGHT[0].camX, FLIGHT[0].camY, FLIGHT[0].camZ}, -88, 360, -324};
+    plane_init(&FLIGHT[1], tex.get(), nullptr, ENTRY_US);
+    render(FLIGHT[1], 0, dst.get());
+    ASSERT_GT(nonzero_bytes(dst.get()), W * H / 4);  // a CLUT picture shows the plane here
+    render(FLIGHT[1], 0, wide.get());
+    EXPECT_TRUE(std::all_of(wide->words(), wide->words() + W * H, [](std::uint32_t w) { return w == 0; }));
+    EXPECT_EQ(planeTarget.stride, W * 4);
+    plane_deinit(state_from(&FLIGHT[1]));
+}
+
+TEST_F(Plane, EveryByteOfAnOddSizedDestinationIsCleared) {
+    OwnedBitmap odd = noise_bitmap(7, 5, DEPTH_CLUT, 24);
+    plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
+    render(FLIGHT[0], 0, odd.get());
+    EXPECT_EQ(nonzero_bytes(odd.get()), 0);
+    plane_deinit(state_from(&FLIGHT[0]));
+}
+
+TEST_F(Plane, ADestinationTallerThanTheEdgeTablesEndsTheRunUntouched) {
+    plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
+    // Pixels in shared memory, so the parent sees what the child left.
+    const std::size_t bytes = 4 * 1025;
+    void* shared = mmap(nullptr, bytes + 65536, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(shared, MAP_FAILED);
+    auto* pixels = static_cast<std::uint8_t*>(shared);
+    std::fill(pixels, pixels + bytes, 0x5a);
+    std::copy(tex->indices(), tex->indices() + 65536, pixels + bytes);
+    std::uint32_t palette[256] = {};
+    Bitmap tall{4, 1025, DEPTH_CLUT, palette, palette, pixels};
+    Bitmap texture = *tex;
+    texture.pixels = pixels + bytes;
+    const ChildResult r = run_in_child([&] {
+        plane_render(state_from(&FLIGHT[0]), &texture, nullptr, &tall, 0, ENTRY_US);
+    });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, fatal_line("3D plane dest pic must not have more than 1024 rows!!"));
+    EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](std::uint8_t b) { return b == 0x5a; }));
+    EXPECT_TRUE(std::equal(tex->indices(), tex->indices() + 65536, pixels + bytes));
+    munmap(shared, bytes + 65536);
+    plane_deinit(state_from(&FLIGHT[0]));
+}
