@@ -1,0 +1,177 @@
+// Parsing of the recorder's options. Times are read as decimal seconds with at
+// most three decimals and kept as whole milliseconds, so that no float
+// rounding decides which frame a time falls on.
+#include "tools/record/options.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bitmap/slots.h"
+
+const char* const RECORD_USAGE =
+    "Usage: sixbit-record [options]\n"
+    "Plays the sixbit show on a fixed clock and writes what the screen shows.\n"
+    "Run it from the asset folder (the one holding gfx/ and sound/).\n"
+    "\n"
+    "  --fps N             frames per second, 1 to 1000 (default 60); frame k is\n"
+    "                      drawn at demo time k/N s in whole milliseconds\n"
+    "  --from S            first second to write (default 0); the show is still\n"
+    "                      played from 0, so the frames are those of a whole run\n"
+    "  --to S              stop writing at this second (default 185, the end)\n"
+    "  --video FILE.y4m    the 640x400 screen as a YUV4MPEG2 stream (4:2:0)\n"
+    "  --audio FILE.wav    the sound track, 44100 Hz 16-bit mono, same span\n"
+    "  --mp4 FILE          video and sound muxed by ffmpeg (needs ffmpeg)\n"
+    "  --png-at T1,T2,...  PNG screenshots of the screen at these demo seconds\n"
+    "  --png-dir DIR       where the screenshots go (default .), as\n"
+    "                      shot-SSSSSS.png with the requested time in ms\n"
+    "  --hashes            one line per written frame on standard output: the\n"
+    "                      demo time in microseconds and the 64-bit FNV-1a hash\n"
+    "                      of the frame (slot 196) as 16 hex digits\n"
+    "  --hash-slot N       add the hash of work slot N (184-199) to each line\n"
+    "  --skip-at T1,T2,... press Space at these demo seconds: the next frame is\n"
+    "                      still drawn at the old time, later ones a second on\n"
+    "  --help              this text\n"
+    "\n"
+    "Progress goes to standard error; at the end the frame count and the timing\n"
+    "report are printed as the player prints them. Exit status: 0 done, 1 a\n"
+    "fatal error, 2 a bad argument.\n";
+
+namespace {
+
+// Decimal seconds "26", "26.5", "0.125" as milliseconds; at most 185000.
+bool parse_seconds(const std::string& text, std::int32_t& ms) {
+    std::int64_t whole = 0;
+    std::size_t i = 0;
+    if (text.empty()) return false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        whole = whole * 10 + (text[i] - '0');
+        if (whole > 185) return false;
+    }
+    if (i == 0) return false;
+    std::int64_t frac = 0;
+    int digits = 0;
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            if (++digits > 3) return false;
+            frac = frac * 10 + (text[i] - '0');
+        }
+        if (digits == 0) return false;
+    }
+    if (i != text.size()) return false;
+    for (; digits < 3; ++digits) frac *= 10;
+    const std::int64_t total = whole * 1000 + frac;
+    if (total > 185000) return false;
+    ms = static_cast<std::int32_t>(total);
+    return true;
+}
+
+bool parse_int(const std::string& text, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
+    if (text.empty() || text.size() > 9) return false;
+    std::int32_t v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + (c - '0');
+    }
+    if (v < lo || v > hi) return false;
+    value = v;
+    return true;
+}
+
+// "T1,T2,..." as ascending milliseconds (a time may repeat).
+bool parse_time_list(const std::string& text, std::vector<std::int32_t>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = text.find(',', start);
+        std::int32_t ms = 0;
+        if (!parse_seconds(text.substr(start, comma - start), ms)) return false;
+        out.push_back(ms);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+std::string seconds_text(std::int32_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d.%03d", static_cast<int>(ms / 1000), static_cast<int>(ms % 1000));
+    return text;
+}
+
+}  // namespace
+
+bool parse_options(int argc, char** argv, RecordOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string name = argv[i];
+        std::string value;
+        bool hasValue = false;
+        // "--name=value" as well as "--name value".
+        if (const std::size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+            hasValue = true;
+        }
+        const auto takes_value = [&]() {
+            if (hasValue) return true;
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+            return true;
+        };
+        const auto bad = [&](const char* expected) {
+            error = name + " " + value + ": expected " + expected;
+            return false;
+        };
+
+        if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (name == "--hashes") {
+            options.hashes = true;
+        } else if (name == "--fps") {
+            if (!takes_value()) return false;
+            if (!parse_int(value, 1, 1000, options.fps)) return bad("a whole number of frames per second from 1 to 1000");
+        } else if (name == "--from" || name == "--to") {
+            if (!takes_value()) return false;
+            std::int32_t& ms = name == "--from" ? options.fromMs : options.toMs;
+            if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
+        } else if (name == "--video" || name == "--audio" || name == "--mp4" || name == "--png-dir") {
+            if (!takes_value()) return false;
+            if (value.empty()) return bad("a file name");
+            (name == "--video" ? options.video
+             : name == "--audio" ? options.audio
+             : name == "--mp4" ? options.mp4
+                               : options.pngDir) = value;
+        } else if (name == "--png-at" || name == "--skip-at") {
+            if (!takes_value()) return false;
+            auto& list = name == "--png-at" ? options.pngAtMs : options.skipAtMs;
+            if (!parse_time_list(value, list)) return bad("a comma-separated list of seconds from 0 to 185");
+        } else if (name == "--hash-slot") {
+            if (!takes_value()) return false;
+            if (!parse_int(value, SLOT_WORK_FIRST, SLOT_COUNT - 1, options.hashSlot))
+                return bad("a work slot from 184 to 199");
+        } else {
+            error = "unknown option " + name;
+            return false;
+        }
+    }
+
+    if (options.help) return true;
+    if (options.fromMs >= options.toMs) {
+        error = "--from must come before --to";
+        return false;
+    }
+    if (options.hashSlot >= 0 && !options.hashes) {
+        error = "--hash-slot goes with --hashes";
+        return false;
+    }
+    for (const std::int32_t t : options.pngAtMs) {
+        if (t >= options.toMs) {
+            error = "--png-at " + seconds_text(t) + ": the recording stops before that time (--to)";
+            return false;
+        }
+    }
+    return true;
+}
