@@ -1,0 +1,173 @@
+// The picture catalogue: every file name of the demo and the generator that
+// draws it. Sizes follow how the timeline uses each picture: 128 x 128
+// backdrops and credits, 256 x 256 textures, 160 x 128 screen overlays and
+// the tall scrollers.
+#include "tools/assets/catalogue.h"
+
+#include <array>
+#include <string>
+
+#include "tools/assets/gen_math.h"
+#include "tools/assets/objects.h"
+#include "tools/assets/palettes.h"
+#include "tools/assets/patterns.h"
+#include "tools/assets/text_pictures.h"
+
+namespace gen {
+namespace {
+
+using F = Family;
+
+constexpr Rgb BLACK = {0, 0, 0};
+constexpr Rgb WHITE = {63, 63, 63};
+
+// The order in which consecutive numbers walk through the families, so that
+// neighbours in the backdrop chain differ.
+constexpr std::array<Family, 20> BACKDROP_ORDER = {
+    F::Plasma, F::Cobbles, F::Marble,   F::Tubes,  F::Nebula, F::Stained, F::Rings,   F::Clouds,  F::Honeycomb, F::Kaleido,
+    F::Grain,  F::Crackle, F::Diamonds, F::Scales, F::Flow,   F::Tiles,   F::Swirl,   F::Weave,   F::Checker,   F::Bricks,
+};
+
+// Families that read their colour from the cycles, or from the colour sets,
+// rather than from the ramps.
+bool cyclic(Family f) {
+    return f == F::Plasma || f == F::Rings || f == F::Kaleido || f == F::Swirl || f == F::Diamonds;
+}
+
+// A backdrop-style pattern for picture `number` of a numbered family; `salt`
+// separates the families so that 05 and t05 differ. Within each run of
+// twenty numbers neighbours get different families; each run shifts the
+// families and colours so that 01, 21 and 41 differ too.
+Picture numbered(int number, int salt, std::int32_t size) {
+    const int run = number / 20;
+    const int slot = salt == 0 ? number + run * 7 : number * 3 + salt * 7;
+    const Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
+    const int colour = cyclic(f) ? number * 3 + run + salt : number * 7 + run * 3 + salt * 5;
+    return make_pattern({f, static_cast<std::uint32_t>(number * 131 + salt * 7919), colour}, size);
+}
+
+// The texture of the 3D plane: the fire effect overwrites its pixels, so
+// what matters most is the fire palette; the picture itself is a flame field.
+Picture fire_texture() {
+    constexpr std::int32_t n = 256;
+    Picture p = make_picture(n, n);
+    for (std::int32_t y = 0; y < n; ++y)
+        for (std::int32_t x = 0; x < n; ++x) {
+            const std::int32_t t = fbm(x << 8, y << 8, n, 4, 6, 150, 1234, true);
+            p.at(x, y) = static_cast<std::uint8_t>(clamp(t / 80, 0, 255));
+        }
+    p.palette = ramp(RAMP_FIRE);
+    return p;
+}
+
+// "m07" -> 7 when name is prefix followed by digits only.
+int number_after(std::string_view name, std::string_view prefix) {
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return -1;
+    int n = 0;
+    for (const char c : name.substr(prefix.size())) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+bool build_picture(std::string_view name, Picture& out) {
+    if (const int n = number_after(name, ""); n >= 1 && n <= 45 && n != 10 && name.size() == 2) {
+        out = numbered(n, 0, 128);
+        return true;
+    }
+    if (const int n = number_after(name, "m"); n >= 1 && n <= 30 && n != 10 && name.size() == 3) {
+        out = numbered(n, 1, 128);
+        return true;
+    }
+    if (const int n = number_after(name, "t"); n >= 1 && n <= 33 && n != 10 && name.size() == 3) {
+        out = numbered(n, 2, 256);
+        return true;
+    }
+    if (const int n = number_after(name, "balls0"); n >= 1 && n <= 4) {
+        out = make_balls(n - 1);
+        return true;
+    }
+    if (const int n = number_after(name, "mwrap0"); n >= 1 && n <= 3) {
+        constexpr Family f[3] = {F::Swirl, F::Kaleido, F::Flow};
+        out = make_pattern({f[n - 1], 4000u + static_cast<std::uint32_t>(n), n + 3}, 128);
+        return true;
+    }
+    if (const int n = number_after(name, "twrap0"); n >= 1 && n <= 3) {
+        constexpr Family f[3] = {F::Diamonds, F::Tubes, F::Crackle};
+        out = make_pattern({f[n - 1], 5000u + static_cast<std::uint32_t>(n), n * 4}, 128);
+        return true;
+    }
+
+    struct Named {
+        std::string_view name;
+        Picture (*make)();
+    };
+    static constexpr Named NAMED[] = {
+        {"black", [] { return make_flat(128, 128, BLACK); }},
+        {"black2", [] { return make_flat(160, 128, BLACK); }},
+        {"white", [] { return make_flat(160, 128, WHITE); }},
+        {"dorn", [] { return make_credits("dorn", Tone::Plain); }},
+        {"dornb", [] { return make_credits("dorn", Tone::Bright); }},
+        {"dornb2", [] { return make_credits("dorn", Tone::Shifted); }},
+        {"dornb3", [] { return make_credits("dorn", Tone::Flash); }},
+        {"cpask", [] { return make_credits("cpask", Tone::Plain); }},
+        {"cpaskb", [] { return make_credits("cpask", Tone::Bright); }},
+        {"cpaskb2", [] { return make_credits("cpask", Tone::Shifted); }},
+        {"cvetch", [] { return make_credits("cvetch", Tone::Plain); }},
+        {"cvetchbh", [] { return make_credits("cvetch", Tone::Hot); }},
+        {"cvetchb2", [] { return make_credits("cvetch", Tone::Shifted); }},
+        {"cvetchb3", [] { return make_credits("cvetch", Tone::Flash); }},
+        {"combel", [] { return make_credits("combel", Tone::Plain); }},
+        {"combelb", [] { return make_credits("combel", Tone::Bright); }},
+        {"combelb2", [] { return make_credits("combel", Tone::Shifted); }},
+        {"combelb3", [] { return make_credits("combel", Tone::Flash); }},
+        {"end", [] { return make_scroller("end", Tone::Plain); }},
+        {"endb", [] { return make_scroller("end", Tone::Bright); }},
+        {"gay", [] { return make_scroller("gay", Tone::Plain); }},
+        {"gayb", [] { return make_scroller("gay", Tone::Bright); }},
+        {"gayb2", [] { return make_scroller("gay", Tone::Flash); }},
+        {"rulez", [] { return make_scroller("rulez", Tone::Plain); }},
+        {"rulezb", [] { return make_scroller("rulez", Tone::Bright); }},
+        {"tessel", [] { return make_scroller("tessel", Tone::Plain); }},
+        {"tesselb", [] { return make_scroller("tessel", Tone::Bright); }},
+        {"goodw", [] { return make_scroller("goodw", Tone::Plain); }},
+        {"goodwb", [] { return make_scroller("goodw", Tone::Bright); }},
+        {"kelp2", make_bar},
+        {"kelp3", make_finale},
+        {"ifive", [] { return make_led_digit('5'); }},
+        {"ithreee", [] { return make_led_digit('3'); }},
+        {"ione", [] { return make_led_digit('1'); }},
+        {"quorel", make_led_title},
+        {"schnee", make_snow},
+        {"flare", make_flare},
+        {"good", [] { return make_good(Tone::Plain); }},
+        {"goodb", [] { return make_good(Tone::Bright); }},
+        {"words", [] { return make_words(Tone::Plain); }},
+        {"wordsb", [] { return make_words(Tone::Bright); }},
+        {"usa", [] { return make_sunset(0); }},
+        {"usab", [] { return make_sunset(90); }},
+        {"pal", [] { return make_palette_spiral(0, 0); }},
+        {"pal2", [] { return make_palette_spiral(3, 0); }},
+        {"pal3", [] { return make_palette_spiral(5, 0); }},
+        {"pal4", [] { return make_palette_spiral(6, 0); }},
+        {"pal5", [] { return make_palette_spiral(7, 0); }},
+        {"pal6", [] { return make_palette_spiral(8, 0); }},
+        {"pal3b", [] { return make_palette_spiral(5, 90); }},
+        {"pal4b", [] { return make_palette_spiral(6, 90); }},
+        {"pal5b", [] { return make_palette_spiral(7, 90); }},
+        {"pal6b", [] { return make_palette_spiral(8, 90); }},
+        {"palbig", fire_texture},
+    };
+    for (const Named& n : NAMED) {
+        if (n.name == name) {
+            out = n.make();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace gen
