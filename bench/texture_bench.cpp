@@ -1,0 +1,158 @@
+// Frame costs of the texture-mapping effects on a 160 x 128 truecolour
+// destination, each beside a plain palette-lookup loop over the same
+// destination measured in the same run; prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "effects/texture/texture.h"
+
+namespace {
+constexpr int W = 160, H = 128, PIXELS = W * H;
+constexpr std::int32_t DURATION = 5000000;
+constexpr std::int32_t FRAME_US = 20000;
+
+Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed) {
+    Bitmap* b = bitmap_create(w, h, DEPTH_CLUT);
+    for (std::int32_t i = 0; i < w * h; ++i) b->indices()[i] = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (int i = 0; i < 256; ++i) b->palette[i] = ((seed = seed * 1664525u + 1013904223u) >> 2) & CHANNEL_MASK & ~0x3fu;
+    return b;
+}
+
+struct Pictures {
+    Bitmap* pic128a = noise_picture(128, 128, 1);
+    Bitmap* pic128b = noise_picture(128, 128, 2);
+    Bitmap* pic256 = noise_picture(256, 256, 3);
+    Bitmap* clut160 = noise_picture(W, H, 4);
+    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
+};
+Pictures& pictures() {
+    static Pictures p;
+    return p;
+}
+
+// Time per destination pixel beside the time per frame.
+void per_pixel(benchmark::State& state) {
+    state.counters["per_pixel"] =
+        benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The yardstick: one palette read per pixel, nothing else.
+void BM_PaletteLookup(benchmark::State& state) {
+    const Pictures& p = pictures();
+    for (auto _ : state) {
+        const std::uint8_t* in = p.clut160->indices();
+        const std::uint32_t* palette = p.clut160->palette;
+        std::uint32_t* out = p.screen->words();
+        for (int i = 0; i < PIXELS; ++i) out[i] = palette[in[i]];
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    per_pixel(state);
+}
+
+// Renders through an effect's operations, one frame step further each time.
+void run_effect(benchmark::State& state, EffectInitFn init, EffectRenderFn render, EffectDeinitFn deinit,
+                const void* param, Bitmap* src1, Bitmap* src2) {
+    Bitmap* dst = pictures().screen;
+    const EffectState s = init(param, src1, src2, DURATION);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        render(s, src1, src2, dst, elapsed, DURATION);
+        benchmark::ClobberMemory();
+        elapsed = (elapsed + FRAME_US) % DURATION;
+    }
+    deinit(s);
+    per_pixel(state);
+}
+
+constexpr BackgroundZoomParams BACKGROUND{4.0f, -0.1f, 8.1f, 4.0f, 20.0f, 0.6f, 0.6f};
+constexpr RotzoomerParams ROTZOOMER{0.0f, 32.0f, 5.0f, 0.0f, 720.0f, 1.0f};
+
+void BM_BackgroundZoom(benchmark::State& state) {
+    run_effect(state, background_zoom_init, background_zoom_render, background_zoom_deinit, &BACKGROUND,
+               pictures().pic128a, pictures().pic128b);
+}
+void BM_Rotzoomer(benchmark::State& state) {
+    run_effect(state, rotzoomer_init, rotzoomer_render, rotzoomer_deinit, &ROTZOOMER, pictures().pic128a, nullptr);
+}
+void BM_Twirl(benchmark::State& state) {
+    run_effect(state, twirl_init, twirl_render, twirl_deinit, nullptr, pictures().pic256, nullptr);
+}
+void BM_Wave(benchmark::State& state) {
+    run_effect(state, wave_init, wave_render, wave_deinit, nullptr, pictures().pic256, nullptr);
+}
+void BM_Ripple(benchmark::State& state) {
+    run_effect(state, ripple_init, ripple_render, ripple_deinit, nullptr, pictures().pic256, nullptr);
+}
+
+// The mapper alone, on the grid Twirl leaves at 1.5 s.
+void BM_GridMap(benchmark::State& state) {
+    const Pictures& p = pictures();
+    twirl_init(nullptr, nullptr, nullptr, 0);
+    twirl_render(STATE_READY, p.pic256, nullptr, p.screen, 1500000, 0);
+    for (auto _ : state) {
+        grid_map(p.pic256, p.screen);
+        benchmark::ClobberMemory();
+    }
+    per_pixel(state);
+}
+
+BENCHMARK(BM_PaletteLookup);
+BENCHMARK(BM_BackgroundZoom);
+BENCHMARK(BM_Rotzoomer);
+BENCHMARK(BM_Twirl);
+BENCHMARK(BM_Wave);
+BENCHMARK(BM_Ripple);
+BENCHMARK(BM_GridMap);
+
+// Keeps the CPU time per iteration of every run; with repetitions the ratio
+// table uses the median of each benchmark's runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::vector<std::pair<std::string, std::vector<double>>> cpuNs;  // in run order
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
+            const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+            const std::string name = r.run_name.function_name;
+            auto it = std::find_if(cpuNs.begin(), cpuNs.end(), [&](const auto& e) { return e.first == name; });
+            if (it == cpuNs.end()) it = cpuNs.insert(cpuNs.end(), {name, {}});
+            it->second.push_back(ns);
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double base = 0.0;
+    for (const auto& [name, runs] : reporter.cpuNs)
+        if (name == "BM_PaletteLookup") base = median(runs);
+    if (base > 0.0) {
+        std::printf("\nCPU time per frame relative to the palette-lookup loop (%.1f us per frame):\n", base / 1000.0);
+        for (const auto& [name, runs] : reporter.cpuNs) {
+            const double ns = median(runs);
+            std::printf("  %-20s %8.1f us/frame %6.2f ns/pixel %6.2fx\n", name.c_str(), ns / 1000.0, ns / PIXELS,
+                        ns / base);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
