@@ -1,0 +1,189 @@
+// Per-frame cost of the compositing effects that run over the whole screen
+// every frame, each beside a plain streaming loop over the same 160 x 128
+// words measured in the same run; the ratios are printed at the end.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "bitmap/bitmap.h"
+#include "effects/compositing/compositing.h"
+
+namespace {
+
+constexpr int SCREEN_W = 160, SCREEN_H = 128, SCREEN_PIXELS = SCREEN_W * SCREEN_H;
+
+Bitmap* random_bitmap(int w, int h, int depth, std::uint32_t seed) {
+    Bitmap* b = bitmap_create(w, h, depth);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<std::uint32_t> field(0, 63), index(0, 255);
+    const auto word = [&] { return field(rng) << 8 | field(rng) << 16 | field(rng) << 24; };
+    for (int i = 0; i < w * h; ++i) {
+        if (depth == DEPTH_TRUE)
+            b->words()[i] = word();
+        else
+            b->indices()[i] = std::uint8_t(index(rng));
+    }
+    if (depth != DEPTH_TRUE)
+        for (int i = 0; i < 256; ++i) b->palette[i] = b->basePalette[i] = word();
+    return b;
+}
+
+// Time per frame as measured; per pixel through the counter.
+void count_pixels(benchmark::State& state, int pixels) {
+    state.counters["pixels"] = pixels;
+    state.counters["per_pixel"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+
+void BM_streaming_baseline(benchmark::State& state) {
+    Bitmap* a = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 1);
+    Bitmap* b = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 2);
+    Bitmap* d = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 3);
+    for (auto _ : state) {
+        const std::uint32_t* pa = a->words();
+        const std::uint32_t* pb = b->words();
+        std::uint32_t* pd = d->words();
+        benchmark::DoNotOptimize(pa);
+        benchmark::DoNotOptimize(pb);
+        benchmark::DoNotOptimize(pd);
+        for (int i = 0; i < SCREEN_PIXELS; ++i) pd[i] = pa[i] + pb[i];
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, SCREEN_PIXELS);
+    bitmap_destroy(a);
+    bitmap_destroy(b);
+    bitmap_destroy(d);
+}
+BENCHMARK(BM_streaming_baseline);
+
+// In place onto the screen, as the timeline uses them.
+void frame_member(benchmark::State& state, EffectRenderFn render) {
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 4);
+    Bitmap* layer = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 5);
+    for (auto _ : state) {
+        render(STATE_READY, screen, layer, screen, 0, 1000000);
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, SCREEN_PIXELS);
+    bitmap_destroy(screen);
+    bitmap_destroy(layer);
+}
+void BM_add_clamp(benchmark::State& state) { frame_member(state, add_clamp_render); }
+void BM_subtract_wrap(benchmark::State& state) { frame_member(state, subtract_wrap_render); }
+BENCHMARK(BM_add_clamp);
+BENCHMARK(BM_subtract_wrap);
+
+void BM_simpleblur(benchmark::State& state) {
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 6);
+    for (auto _ : state) {
+        simpleblur_render(STATE_READY, screen, nullptr, screen, 0, 1000000);
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, SCREEN_PIXELS);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_simpleblur);
+
+// The end scroller: two 160 x 1729 pictures over the whole screen.
+void BM_copyxfade_scroller(benchmark::State& state) {
+    static const CopyFadeParams scroller{.srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 1728,
+                                         .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
+                                         .srcMoveY = 864.0f, .levelBase = -1.0f, .wave1Amp = 2.0f,
+                                         .wave1Freq = 0.25f};
+    Bitmap* front = random_bitmap(160, 1729, DEPTH_CLUT, 7);
+    Bitmap* back = random_bitmap(160, 1729, DEPTH_CLUT, 8);
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        copyxfade_render(state_from(&scroller), front, back, screen, elapsed, 20000000);
+        elapsed = (elapsed + 16000) % 20000000;
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, SCREEN_PIXELS);
+    bitmap_destroy(front);
+    bitmap_destroy(back);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_copyxfade_scroller);
+
+// The bar: 16 rows of 160 pixels at the bottom of the screen.
+void BM_copytrans_bar(benchmark::State& state) {
+    static const CopyFadeParams bar{.srcX0 = 0, .srcY0 = 56, .srcX1 = 159, .srcY1 = 71,
+                                    .dstX0 = 0, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127,
+                                    .levelBase = 0.0f, .levelSlope = 0.3f};
+    Bitmap* picture = random_bitmap(160, 128, DEPTH_CLUT, 10);
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 11);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        copytrans_render(state_from(&bar), picture, picture, screen, elapsed, 150000000);
+        elapsed = (elapsed + 16000) % 150000000;
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, 160 * 16);
+    bitmap_destroy(picture);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_copytrans_bar);
+
+// Copyadd's scroller over the whole screen.
+void BM_copyadd(benchmark::State& state) {
+    static const CopyParams scroller{.srcX0 = 0, .srcY0 = 950, .srcX1 = 159, .srcY1 = 1728,
+                                     .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 777.6f};
+    Bitmap* picture = random_bitmap(160, 1729, DEPTH_CLUT, 12);
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 13);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        copyadd_render(state_from(&scroller), picture, picture, screen, elapsed, 18000000);
+        elapsed = (elapsed + 16000) % 18000000;
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, SCREEN_PIXELS);
+    bitmap_destroy(picture);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_copyadd);
+
+// The console table, then each effect against the baseline of the same run,
+// in CPU time (steadier than wall time on a shared machine).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    RatioReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
+            const auto pixels = r.counters.find("pixels");
+            times_[r.benchmark_name()] = {r.GetAdjustedCPUTime(),
+                                          pixels == r.counters.end() ? 1.0 : double(pixels->second)};
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const auto base = times_.find("BM_streaming_baseline");
+        if (base == times_.end()) return;
+        const double frame = base->second.first, pixel = frame / base->second.second;
+        std::printf("\nAgainst the streaming loop (dst[i] = a[i] + b[i], %d words):\n", SCREEN_PIXELS);
+        std::printf("%-24s %12s %12s\n", "effect", "per frame", "per pixel");
+        for (const auto& [name, t] : times_) {
+            if (name == base->first) continue;
+            std::printf("%-24s %11.2fx %11.2fx\n", name.c_str(), t.first / frame, t.first / t.second / pixel);
+        }
+    }
+
+private:
+    std::map<std::string, std::pair<double, double>> times_;  // time per frame, pixels per frame
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;  // plain text: the figures end up in logs
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
