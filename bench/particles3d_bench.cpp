@@ -1,0 +1,140 @@
+// Frame costs of Balls with 1536 particles, the fire texture update and the
+// 3D plane over one camera key, beside a plain palette-lookup loop over a
+// 160 x 128 frame measured in the same run; prints the ratios at the end.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bitmap/bitmap.h"
+#include "effects/particles3d/particles3d.h"
+
+namespace {
+constexpr int W = 160, H = 128, PIXELS = W * H;
+constexpr std::int32_t FRAME_US = 20000;
+
+Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed) {
+    Bitmap* b = bitmap_create(w, h, DEPTH_CLUT);
+    for (std::int32_t i = 0; i < w * h; ++i) b->indices()[i] = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+    for (int i = 0; i < 256; ++i) b->palette[i] = ((seed = seed * 1664525u + 1013904223u) >> 2) & CHANNEL_MASK & ~0x3fu;
+    return b;
+}
+
+struct Pictures {
+    Bitmap* texture = noise_picture(256, 256, 3);
+    Bitmap* clut160 = noise_picture(W, H, 4);
+    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
+};
+Pictures& pictures() {
+    static Pictures p;
+    return p;
+}
+
+// The yardstick: one palette read per pixel of a 160 x 128 frame.
+void BM_PaletteLookup(benchmark::State& state) {
+    const Pictures& p = pictures();
+    for (auto _ : state) {
+        const std::uint8_t* in = p.clut160->indices();
+        const std::uint32_t* palette = p.clut160->palette;
+        std::uint32_t* out = p.screen->words();
+        for (int i = 0; i < PIXELS; ++i) out[i] = palette[in[i]];
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The second Balls run of the demo: 1536 particles straight onto the screen.
+constexpr BallsParams BALLS_B{64.0f, 32.0f, 0.5f, 0.3f, 0.999f, 0.8f, 1536};
+constexpr std::int32_t BALLS_US = 25000000;
+
+void BM_Balls1536(benchmark::State& state) {
+    Bitmap* dst = pictures().screen;
+    std::fill(dst->words(), dst->words() + PIXELS, 0u);
+    const EffectState s = balls_init(&BALLS_B, nullptr, nullptr, BALLS_US);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        balls_render(s, nullptr, nullptr, dst, elapsed, BALLS_US);
+        benchmark::ClobberMemory();
+        elapsed = (elapsed + FRAME_US) % BALLS_US;
+    }
+    balls_deinit(s);
+}
+
+void BM_FireUpdate(benchmark::State& state) {
+    fire_init_sparks();
+    for (auto _ : state) {
+        fire_update(pictures().texture);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The second camera key of the demo's flight, starting from the first's key:
+// frames step through the whole 2 s entry and start over.
+constexpr PlaneParams PLANE_2{3213.5876f, 3183.5618f, -5742.848f, -160, 360, -324};
+constexpr std::int32_t PLANE_US = 2000000;
+
+void BM_PlaneRender(benchmark::State& state) {
+    Bitmap* dst = pictures().clut160;
+    lastCamera = {{4288.5083f, 3423.8762f, -7471.815f}, -88, 360, -324};
+    const EffectState s = plane_init(&PLANE_2, pictures().texture, nullptr, PLANE_US);
+    std::int32_t elapsed = 0;
+    for (auto _ : state) {
+        plane_render(s, pictures().texture, nullptr, dst, elapsed, PLANE_US);
+        benchmark::ClobberMemory();
+        elapsed = (elapsed + FRAME_US) % PLANE_US;
+    }
+    mesh_free(planeMesh);
+    planeMesh = nullptr;
+}
+
+BENCHMARK(BM_PaletteLookup);
+BENCHMARK(BM_Balls1536);
+BENCHMARK(BM_FireUpdate);
+BENCHMARK(BM_PlaneRender);
+
+// Keeps the CPU time per iteration of every run; with repetitions the ratio
+// table uses the median of each benchmark's runs.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::vector<std::pair<std::string, std::vector<double>>> cpuNs;  // in run order
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
+            const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
+            const std::string name = r.run_name.function_name;
+            auto it = std::find_if(cpuNs.begin(), cpuNs.end(), [&](const auto& e) { return e.first == name; });
+            if (it == cpuNs.end()) it = cpuNs.insert(cpuNs.end(), {name, {}});
+            it->second.push_back(ns);
+        }
+    }
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    double base = 0.0;
+    for (const auto& [name, runs] : reporter.cpuNs)
+        if (name == "BM_PaletteLookup") base = median(runs);
+    if (base > 0.0) {
+        std::printf("\nCPU time per frame relative to the palette-lookup loop (%.1f us per frame):\n", base / 1000.0);
+        for (const auto& [name, runs] : reporter.cpuNs) {
+            const double ns = median(runs);
+            std::printf("  %-20s %8.1f us/frame %6.2fx\n", name.c_str(), ns / 1000.0, ns / base);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
