@@ -37,6 +37,10 @@ void move_spark(Spark& s) {
     s.rowBase = wrap_add(s.rowBase, s.rowStep);
 }
 
+// A fire spark's nine bytes around p: its row and the row below to the right,
+// the row above to the left (modulo 2^16).
+constexpr std::uint32_t SPARK_STAMP[9] = {0, 1, 2, 256, 257, 258, 0u - 256, 0u - 257, 0u - 258};
+
 std::uint32_t spark_index(const Spark& s) {
     return static_cast<std::uint32_t>(wrap_add(s.col, s.rowBase)) & 0xFFFF;
 }
@@ -68,9 +72,7 @@ void fire_update(Bitmap* texture) {
     for (Spark& s : sparks) {
         const std::uint32_t p = spark_index(s);
         age_spark(s, 256);
-        static constexpr std::uint32_t OFFSETS[9] = {0, 1, 2, 256, 257, 258,
-                                                     0u - 256, 0u - 257, 0u - 258};
-        for (std::uint32_t o : OFFSETS) px[(p + o) & 0xFFFF] = 255;
+        for (std::uint32_t o : SPARK_STAMP) px[(p + o) & 0xFFFF] = 255;
         move_spark(s);
     }
 

@@ -34,7 +34,7 @@ ScreenPoint project(const Vertex& v, const RenderTarget& target) {
             trunc_i32(v.y * 256.0f / v.z + static_cast<float>(target.centreY))};
 }
 
-// A point on the near plane: 256 / NEAR_Z is folded into the 0.125.
+// A point on the near plane: the division by its depth NEAR_Z is the 0.125.
 ScreenPoint project_near(float x, float y, const RenderTarget& target) {
     return {trunc_i32(static_cast<float>(target.centreX) + (x * 256.0f) * 0.125f),
             trunc_i32(static_cast<float>(target.centreY) + (y * 256.0f) * 0.125f)};
