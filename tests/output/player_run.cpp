@@ -10,7 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <initializer_list>
 #include <sstream>
 #include <thread>
 
@@ -101,18 +101,56 @@ bool wait_for_file(const std::string& path, int seconds) {
     return true;
 }
 
+namespace {
+
+// printf's "%f": digits, a point, six digits.
+bool is_fixed6(const std::string& s) {
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || s.size() != dot + 7) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (i != dot && (s[i] < '0' || s[i] > '9')) return false;
+    }
+    return true;
+}
+
+// line is prefix + a value + suffix, the value "%f" or one of the others.
+bool matches(const std::string& line, const std::string& prefix, const std::string& suffix,
+             std::initializer_list<const char*> others = {}) {
+    if (line.size() < prefix.size() + suffix.size() || line.rfind(prefix, 0) != 0 || !line.ends_with(suffix))
+        return false;
+    const std::string value = line.substr(prefix.size(), line.size() - prefix.size() - suffix.size());
+    for (const char* o : others) {
+        if (value == o) return true;
+    }
+    return is_fixed6(value);
+}
+
+}  // namespace
+
 std::string report_mismatch(const std::string& output, int frames) {
-    const std::string number = "[0-9]+\\.[0-9]{6}";
-    const std::string row = "(" + number + "|-?nan)ms\n";
-    const std::regex report((frames < 0 ? std::string("[0-9]+") : std::to_string(frames)) + " Frames rendered in " + number + " secs\\.\n" +
-                            // 0 secs gives inf or nan frames per second
-                            "(" + number + "|inf|-?nan) FPS\n"
-                            "Timing results \\(average\\):\n"
-                            "Refresh " + number + "ms\n"
-                            "Background zoom " + row + "Twirl " + row + "Adding with clamping " + row +
-                            "Zoomrotator " + row + "Crossfade Scrollers " + row + "3D plane " + row);
-    if (std::regex_match(output, report)) return "";
-    return "unexpected report:\n" + output;
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto fail = [&] { return "unexpected report:\n" + output; };
+    if (lines.size() != 10 || !output.ends_with("\n")) return fail();
+
+    const std::string& first = lines[0];
+    const std::size_t space = first.find(' ');
+    const std::string count = first.substr(0, space);
+    if (space == std::string::npos || count.empty() || count.find_first_not_of("0123456789") != std::string::npos ||
+        (frames >= 0 && count != std::to_string(frames)))
+        return fail();
+    // 0 secs gives inf or nan frames per second; rows that never ran, nan.
+    if (!matches(first, count + " Frames rendered in ", " secs.") ||
+        !matches(lines[1], "", " FPS", {"inf", "nan", "-nan"}) || lines[2] != "Timing results (average):" ||
+        !matches(lines[3], "Refresh ", "ms"))
+        return fail();
+    const char* rows[] = {"Background zoom ", "Twirl ", "Adding with clamping ", "Zoomrotator ", "Crossfade Scrollers ",
+                          "3D plane "};
+    for (int i = 0; i < 6; ++i) {
+        if (!matches(lines[4 + i], rows[i], "ms", {"nan", "-nan"})) return fail();
+    }
+    return "";
 }
 
 std::string player_path() { return OUTPUT_TEST_PLAYER; }

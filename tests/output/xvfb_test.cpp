@@ -89,8 +89,12 @@ TEST(Xvfb, BorderAndFrameShowCentredOnTheScreenAndEscapeEndsTheRun) {
     ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
     const std::string displayVar = "DISPLAY=" + screen.display;
 
+    // SDL's X11 code leaves a few strings of libX11 unreleased at exit; a
+    // sanitizer build must not count those against the player.
+    write_file(dir + "/lsan.supp", "leak:libX11.so\n");
     const pid_t player = spawn({player_path()}, dir,
-                               {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready"},
+                               {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
+                                "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
                                dir + "/stdout.txt");
     if (!wait_for_file(dir + "/ready", 60)) {
         kill(player, SIGKILL);
