@@ -1,0 +1,370 @@
+// sixbit-record run as a program from the generated assets: the whole show
+// without a fault and with its golden frame hashes, Space presses on the real
+// timeline, --from, the file formats, repeatability, and its errors.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/child.h"
+
+namespace {
+
+std::string binary_dir() {
+    const char* b = std::getenv("SIXBIT_BINARY_DIR");
+    return b ? b : ".";
+}
+std::string source_dir() {
+    const char* s = std::getenv("SIXBIT_SOURCE_DIR");
+    return s ? s : ".";
+}
+const std::string RECORDER = binary_dir() + "/sixbit-record";
+const std::string ASSETS = binary_dir() + "/assets";
+
+struct Recording {
+    int status;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs the recorder in dir (the asset folder unless said otherwise). With
+// noPath, PATH is empty, so that no ffmpeg can be found.
+Recording record(const std::vector<std::string>& args, const std::string& dir = ASSETS, bool noPath = false) {
+    const std::string errFile = fresh_dir("stderr") + "/err.txt";
+    const ChildResult r = run_in_child([&] {
+        const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || chdir(dir.c_str()) != 0) return;
+        dup2(fd, 2);
+        if (noPath) setenv("PATH", "", 1);
+        std::vector<char*> argv{const_cast<char*>(RECORDER.c_str())};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(RECORDER.c_str(), argv.data());
+    });
+    std::ifstream in(errFile, std::ios::binary);
+    std::stringstream err;
+    err << in.rdbuf();
+    return {r.signal ? -r.signal : r.exitStatus, r.output, err.str()};
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The --hashes lines of a run: demo time (us) -> the hashes on the line.
+struct HashLine {
+    std::string frame;  // slot 196
+    std::string extra;  // the --hash-slot column, if any
+};
+std::map<long long, HashLine> hashes_of(const std::string& out, std::vector<long long>* times = nullptr) {
+    static const std::regex line(R"(^(\d+) ([0-9a-f]{16})(?: ([0-9a-f]{16}))?$)");
+    std::map<long long, HashLine> result;
+    std::istringstream in(out);
+    for (std::string l; std::getline(in, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, line)) continue;
+        result[std::stoll(m[1])] = {m[2], m[3]};
+        if (times) times->push_back(std::stoll(m[1]));
+    }
+    return result;
+}
+
+int count_lines(const std::string& out, const std::string& exact) {
+    std::istringstream in(out);
+    int n = 0;
+    for (std::string l; std::getline(in, l);) n += l == exact;
+    return n;
+}
+
+bool tool_installed(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// What a run that went well ends with: no fatal error, no sanitizer report.
+void expect_clean(const Recording& r) {
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("Fatal Error"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
+}
+
+class Recorder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access(RECORDER.c_str(), X_OK) != 0) GTEST_SKIP() << "no recorder at " << RECORDER;
+        if (access((ASSETS + "/gfx/border.chk").c_str(), R_OK) != 0) GTEST_SKIP() << "no assets in " << ASSETS;
+    }
+};
+
+// The whole show at the frame rate of the golden table (scripts/update-golden
+// records it the same way).
+TEST_F(Recorder, WholeShowPlaysCleanlyAndMatchesTheGoldenHashes) {
+    const Recording r = record({"--fps", "10", "--hashes", "--hash-slot", "188"});
+    expect_clean(r);
+
+    // Frame k at k/10 s, every one hashed, up to the end at 185 s.
+    std::vector<long long> times;
+    const auto hashes = hashes_of(r.out, &times);
+    ASSERT_EQ(times.size(), 1850u);
+    for (std::size_t k = 0; k < times.size(); ++k) ASSERT_EQ(times[k], static_cast<long long>(k) * 100000);
+    // The progress dot, 135 to 155 s.
+    EXPECT_EQ(count_lines(r.out, "."), 200);
+
+    // The player's report, with every timed row counted (an empty row
+    // averages 0 / 0, a NaN).
+    EXPECT_NE(r.out.find("1850 Frames rendered in 185.000000 secs.\n10.000000 FPS\nTiming results (average):\n"),
+              std::string::npos);
+    for (const char* row : {"Refresh", "Background zoom", "Twirl", "Adding with clamping", "Zoomrotator",
+                            "Crossfade Scrollers", "3D plane"}) {
+        const std::regex pattern(std::string("\n") + row + R"( \d+\.\d{6}ms\n)");
+        EXPECT_TRUE(std::regex_search(r.out, pattern)) << row;
+    }
+
+    // Golden hashes: "<demo time us> <slot> <hash> <what it shows>".
+    std::ifstream golden(source_dir() + "/tests/tools/golden_frames.txt");
+    ASSERT_TRUE(golden) << "tests/tools/golden_frames.txt missing";
+    int checked = 0;
+    for (std::string l; std::getline(golden, l);) {
+        if (l.empty() || l[0] == '#') continue;
+        std::istringstream fields(l);
+        long long t = 0;
+        int slot = 0;
+        std::string hash;
+        fields >> t >> slot >> hash;
+        ASSERT_TRUE(hashes.count(t)) << "no frame at " << t << " us";
+        const std::string& got = slot == 196 ? hashes.at(t).frame : hashes.at(t).extra;
+        EXPECT_EQ(got, hash) << "slot " << slot << " at " << t
+                             << " us changed; if the change is meant, run scripts/update-golden\n  " << l;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Space on the real timeline: at 4.5 s, across the boundary at 5 s of five
+// tracks, and twice at 27.6 s, over the short credit entries of track 8 from
+// 27.5 to 29 s, which then catch up one entry a frame. Every effect from 0 to
+// 40 s draws from the time alone, so once the tracks have caught up, each
+// frame equals the frame of a run without skips at the same demo time.
+TEST_F(Recorder, SkipsRetireAndCatchUpWithoutFaults) {
+    const Recording plain = record({"--fps", "10", "--to", "40", "--hashes"});
+    const Recording skipped = record({"--fps", "10", "--to", "40", "--hashes", "--skip-at", "4.5,27.6,27.6"});
+    expect_clean(plain);
+    expect_clean(skipped);
+
+    std::vector<long long> times;
+    const auto a = hashes_of(plain.out);
+    const auto b = hashes_of(skipped.out, &times);
+    // The frame after a press is still at the old time; the next one is a
+    // second on; a second press seen on that frame adds another second.
+    const auto at = [&](long long t) { return std::find(times.begin(), times.end(), t) - times.begin(); };
+    ASSERT_LT(at(4500000), static_cast<long>(times.size()));
+    EXPECT_EQ(std::vector<long long>(times.begin() + at(4500000), times.begin() + at(4500000) + 3),
+              (std::vector<long long>{4500000, 4600000, 5700000}));
+    ASSERT_LT(at(27600000), static_cast<long>(times.size()));
+    EXPECT_EQ(std::vector<long long>(times.begin() + at(27600000), times.begin() + at(27600000) + 6),
+              (std::vector<long long>{27600000, 27700000, 28800000, 29900000, 30000000, 30100000}));
+    EXPECT_EQ(times.size(), 400u - 30u);
+
+    // 28.8 to 30.1 s: track 8 renders 28-28.25, 28.25-28.5, 28.5-29 and 29-30
+    // once each, late; from 30.2 s it is on time again.
+    int compared = 0;
+    for (const long long t : times) {
+        if (t >= 28800000 && t < 30200000) continue;
+        ASSERT_TRUE(a.count(t));
+        EXPECT_EQ(b.at(t).frame, a.at(t).frame) << "at " << t << " us";
+        ++compared;
+    }
+    EXPECT_EQ(compared, 366);
+}
+
+// --from still plays the show from 0: its frames are those of a whole run.
+TEST_F(Recorder, FromWritesTheFramesOfAWholeRun) {
+    const Recording whole = record({"--fps", "20", "--to", "22", "--hashes"});
+    const Recording part = record({"--fps", "20", "--from", "20.5", "--to", "22", "--hashes"});
+    expect_clean(whole);
+    expect_clean(part);
+    std::vector<long long> times;
+    const auto a = hashes_of(whole.out);
+    const auto b = hashes_of(part.out, &times);
+    ASSERT_EQ(times.size(), 30u);
+    EXPECT_EQ(times.front(), 20500000);
+    for (const long long t : times) EXPECT_EQ(b.at(t).frame, a.at(t).frame) << "at " << t << " us";
+    // Every frame is played and counted; the report's time is where it stopped.
+    EXPECT_NE(part.out.find("440 Frames rendered in 22.000000 secs."), std::string::npos);
+}
+
+std::uint32_t le32(const std::string& s, std::size_t at) {
+    return static_cast<std::uint8_t>(s[at]) | static_cast<std::uint8_t>(s[at + 1]) << 8 |
+           static_cast<std::uint8_t>(s[at + 2]) << 16 | static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24;
+}
+std::uint32_t be32(const std::string& s, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at])) << 24 | static_cast<std::uint8_t>(s[at + 1]) << 16 |
+           static_cast<std::uint8_t>(s[at + 2]) << 8 | static_cast<std::uint8_t>(s[at + 3]);
+}
+
+TEST_F(Recorder, WritesYuv4mpegWavAndPng) {
+    const std::string dir = fresh_dir("formats");
+    const Recording r = record({"--fps", "10", "--from", "26", "--to", "27", "--video", dir + "/v.y4m", "--audio",
+                                dir + "/a.wav", "--png-at", "26.55", "--png-dir", dir + "/shots"});
+    expect_clean(r);
+
+    // YUV4MPEG2: the header, then ten frames of 640x400 luma and two quarter
+    // chroma planes.
+    const std::string y4m = read_file(dir + "/v.y4m");
+    const std::string header = "YUV4MPEG2 W640 H400 F10:1 Ip A1:1 C420jpeg\n";
+    ASSERT_EQ(y4m.compare(0, header.size(), header), 0);
+    constexpr std::size_t FRAME = 6 + 640 * 400 * 3 / 2;
+    ASSERT_EQ(y4m.size(), header.size() + 10 * FRAME);
+    for (int k = 0; k < 10; ++k) EXPECT_EQ(y4m.compare(header.size() + k * FRAME, 6, "FRAME\n"), 0) << k;
+    // Studio range: luma within 16..235.
+    for (std::size_t i = header.size() + 6; i < header.size() + 6 + 640 * 400; ++i) {
+        const auto y = static_cast<std::uint8_t>(y4m[i]);
+        ASSERT_TRUE(y >= 16 && y <= 235) << i;
+    }
+
+    // WAV: 44100 Hz 16-bit mono PCM, one second, and the samples the
+    // player's callback plays from 26 s on: each sound byte four times, as the
+    // high byte of the sample.
+    const std::string wav = read_file(dir + "/a.wav");
+    ASSERT_EQ(wav.size(), 44u + 2 * 44100);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(le32(wav, 20), 1u | 1u << 16);  // PCM, mono
+    EXPECT_EQ(le32(wav, 24), 44100u);
+    EXPECT_EQ(le32(wav, 28), 88200u);
+    EXPECT_EQ(le32(wav, 32), 2u | 16u << 16);  // 2 bytes a frame, 16 bits
+    EXPECT_EQ(wav.substr(36, 4), "data");
+    EXPECT_EQ(le32(wav, 40), 2u * 44100);
+    const std::string sound = read_file(ASSETS + "/sound/sound.raw");
+    for (int i = 0; i < 44100; i += 37) {
+        const std::size_t byte = (26u * 44100 + i) / 4;
+        ASSERT_EQ(wav[44 + 2 * i], 0) << i;
+        ASSERT_EQ(wav[44 + 2 * i + 1], sound[byte]) << i;
+    }
+
+    // PNG: the signature and a 640x400 8-bit RGB header.
+    const std::string png = read_file(dir + "/shots/shot-026550.png");
+    ASSERT_GT(png.size(), 33u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(be32(png, 16), 640u);
+    EXPECT_EQ(be32(png, 20), 400u);
+    EXPECT_EQ(png[24], 8);  // bits per channel
+    EXPECT_EQ(png[25], 2);  // RGB
+
+    if (!tool_installed("ffprobe")) GTEST_SKIP() << "ffprobe not installed: the files were checked by their headers only";
+    const auto probe = [](const std::string& args) {
+        const ChildResult p = run_in_child([&] {
+            execl("/bin/sh", "sh", "-c", ("ffprobe -v error -of default=nw=1 " + args).c_str(), nullptr);
+        });
+        return p.output;
+    };
+    EXPECT_EQ(probe("-count_frames -show_entries stream=width,height,nb_read_frames " + dir + "/v.y4m"),
+              "width=640\nheight=400\nnb_read_frames=10\n");
+    EXPECT_EQ(probe("-show_entries stream=sample_rate,channels,codec_name " + dir + "/a.wav"),
+              "codec_name=pcm_s16le\nsample_rate=44100\nchannels=1\n");
+    EXPECT_EQ(probe("-show_entries stream=width,height " + dir + "/shots/shot-026550.png"), "width=640\nheight=400\n");
+}
+
+TEST_F(Recorder, Mp4HoldsTheVideoAndTheSound) {
+    const std::string dir = fresh_dir("mp4");
+    const Recording none = record({"--to", "1", "--mp4", dir + "/none.mp4"}, ASSETS, true);
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("--mp4 needs ffmpeg"), std::string::npos) << none.err;
+    EXPECT_EQ(none.out, "");
+
+    if (!tool_installed("ffmpeg") || !tool_installed("ffprobe")) GTEST_SKIP() << "ffmpeg not installed";
+    const Recording r = record({"--fps", "10", "--from", "26", "--to", "27", "--mp4", dir + "/show.mp4"});
+    expect_clean(r);
+    const ChildResult p = run_in_child([&] {
+        execl("/bin/sh", "sh", "-c",
+              ("ffprobe -v error -of default=nw=1 -show_entries stream=codec_type,width,height " + dir + "/show.mp4")
+                  .c_str(),
+              nullptr);
+    });
+    EXPECT_EQ(p.output, "codec_type=video\nwidth=640\nheight=400\ncodec_type=audio\n");
+    // The sound written for ffmpeg is not left behind.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/show.mp4.audio.wav"));
+}
+
+TEST_F(Recorder, SameInputSameBytes) {
+    const std::string one = fresh_dir("same"), two = fresh_dir("same");
+    for (const std::string& d : {one, two}) {
+        const Recording r = record({"--fps", "30", "--to", "2", "--video", d + "/v.y4m", "--audio", d + "/a.wav",
+                                    "--png-at", "1.5", "--png-dir", d});
+        expect_clean(r);
+    }
+    for (const char* f : {"/v.y4m", "/a.wav", "/shot-001500.png"}) {
+        const std::string a = read_file(one + f);
+        EXPECT_FALSE(a.empty()) << f;
+        EXPECT_TRUE(a == read_file(two + f)) << f;
+    }
+}
+
+TEST_F(Recorder, BadArgumentsEndWithStatusTwoAndSayWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--fps", "0"}, "--fps 0"},
+        {{"--fps", "sixty"}, "--fps sixty"},
+        {{"--fps"}, "--fps needs a value"},
+        {{"--from", "186"}, "--from 186"},
+        {{"--from", "1.2345"}, "--from 1.2345"},
+        {{"--from", "10", "--to", "5"}, "--from must come before --to"},
+        {{"--png-at", "1,x"}, "--png-at 1,x"},
+        {{"--to", "10", "--png-at", "20"}, "--png-at 20.000"},
+        {{"--skip-at", "-1"}, "--skip-at -1"},
+        {{"--hashes", "--hash-slot", "150"}, "--hash-slot 150"},
+        {{"--hash-slot", "190"}, "--hash-slot goes with --hashes"},
+        {{"--video"}, "--video needs a value"},
+        {{"--frobnicate"}, "unknown option --frobnicate"},
+    };
+    for (const auto& c : cases) {
+        const Recording r = record(c.args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << c.says;
+    }
+
+    const Recording help = record({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: sixbit-record", 0), 0u);
+
+    // Started outside an asset folder.
+    const Recording lost = record({"--to", "1"}, fresh_dir("nowhere"));
+    EXPECT_EQ(lost.status, 2);
+    EXPECT_NE(lost.err.find("no gfx/ folder here"), std::string::npos) << lost.err;
+}
+
+// A picture missing from the asset folder: the fatal-error line, status 1.
+TEST_F(Recorder, MissingPictureIsAFatalError) {
+    const std::string dir = fresh_dir("missing");
+    std::filesystem::create_directory(dir + "/gfx");
+    for (const auto& f : std::filesystem::directory_iterator(ASSETS + "/gfx"))
+        if (f.path().filename() != "kelp2.pcx")
+            std::filesystem::create_symlink(f.path(), std::filesystem::path(dir) / "gfx" / f.path().filename());
+    std::filesystem::create_directory_symlink(ASSETS + "/sound", dir + "/sound");
+
+    const Recording r = record({"--to", "1", "--hashes"}, dir);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Fatal Error: File not found:gfx/kelp2.pcx at :0.000000\n");
+}
+
+}  // namespace
