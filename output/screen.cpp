@@ -23,7 +23,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // top-left corner at origin. pixel(i) gives the RGB565 value of source pixel
 // i (row-major) and is called once per source pixel that shows.
 template <int SX, int SY, class PixelFn>
-void draw_scaled(const Target16& target, Point origin, std::int32_t srcW, std::int32_t srcH,
+void draw_scaled(const Target16& target, ScreenCorner origin, std::int32_t srcW, std::int32_t srcH,
                  PixelFn pixel) {
     const std::ptrdiff_t stride = target.pitch / 2;
     // A row holds pitch / 2 pixels; a pitch narrower than the width would run

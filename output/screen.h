@@ -54,14 +54,14 @@ constexpr std::uint16_t rgb565_from_rgb8(std::uint8_t red, std::uint8_t green, s
 // halves truncated: the border (640x400) at (w/2 - 320, h/2 - 200), the frame
 // (640x256) at (w/2 - 320, h/2 - 128). Negative on a target smaller than the
 // enlarged picture.
-struct Point {
+struct ScreenCorner {
     std::int32_t x;
     std::int32_t y;
 };
-constexpr Point border_origin(std::int32_t width, std::int32_t height) {
+constexpr ScreenCorner border_origin(std::int32_t width, std::int32_t height) {
     return {width / 2 - BORDER_W, height / 2 - BORDER_H};
 }
-constexpr Point frame_origin(std::int32_t width, std::int32_t height) {
+constexpr ScreenCorner frame_origin(std::int32_t width, std::int32_t height) {
     return {width / 2 - 2 * FRAME_W, height / 2 - FRAME_H};
 }
 

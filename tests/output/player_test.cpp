@@ -19,7 +19,8 @@ struct PlayerRun {
     std::string output;
 };
 
-PlayerRun run_player(const std::string& dir, const std::vector<std::string>& args, const std::vector<std::string>& env) {
+PlayerRun run_player(const std::string& dir, const std::vector<std::string>& args,
+                     const std::vector<std::string>& env) {
     std::vector<std::string> argv = {player_path()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> vars = {"SDL_VIDEODRIVER=dummy"};
@@ -33,8 +34,10 @@ TEST(Player, TheDiskAudioDriverGetsTheSoundFileExpanded) {
     write_test_assets(dir, true, 300000);
     const std::string audio = dir + "/audio.raw";
     // The player quits once 48 callbacks' worth has been written.
-    const PlayerRun r = run_player(dir, {}, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio, "SDL_DISKAUDIODELAY=10",
-                                       "OUTPUT_TEST_QUIT_FILE=" + audio, "OUTPUT_TEST_QUIT_BYTES=" + std::to_string(48 * BLOCK)});
+    const PlayerRun r = run_player(dir, {},
+                                   {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio, "SDL_DISKAUDIODELAY=10",
+                                    "OUTPUT_TEST_QUIT_FILE=" + audio,
+                                    "OUTPUT_TEST_QUIT_BYTES=" + std::to_string(48 * BLOCK)});
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(report_mismatch(r.output, -1), "");
 
@@ -97,7 +100,8 @@ TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
     for (const Case& c : cases) {
         const std::string dir = fresh_dir(std::string("player_") + c.name);
         write_test_assets(dir, c.border, c.soundBytes);
-        const PlayerRun r = run_player(dir, {}, {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"});
+        const PlayerRun r =
+            run_player(dir, {}, {std::string("SDL_VIDEODRIVER=") + c.videoDriver, "SDL_AUDIODRIVER=dummy"});
         EXPECT_EQ(r.status, 1) << c.name;
         EXPECT_EQ(r.output.rfind(c.prefix, 0), 0u) << c.name << ": " << r.output;
         const std::string end = " at :0.000000\n";

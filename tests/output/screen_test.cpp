@@ -29,7 +29,7 @@ struct Buffer {
 
 struct Shape {
     std::int32_t w, h, pitch;
-    Point frame, border;  // expected top-left corners
+    ScreenCorner frame, border;  // expected top-left corners
 };
 
 // The corners written out by hand: halves of odd sizes truncate, small
@@ -53,7 +53,7 @@ const Shape SHAPES[] = {
 // pixels, each sx x sy on screen, at corner c: the pixel's value when (col,
 // row) is inside both the block and the visible area, else SENTINEL.
 template <class Value>
-void expect_drawn(const Buffer& b, const Shape& s, Point c, std::int32_t srcW, std::int32_t srcH, int sx, int sy,
+void expect_drawn(const Buffer& b, const Shape& s, ScreenCorner c, std::int32_t srcW, std::int32_t srcH, int sx, int sy,
                   Value value) {
     const std::int32_t stride = s.pitch / 2;
     const std::int32_t visible = std::min(s.w, stride);

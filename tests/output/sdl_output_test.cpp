@@ -85,7 +85,8 @@ TEST_F(SdlOutput, TheDeviceOpensPausedPlaysAndPausesAndTheCallbackStartsAtTheFir
     audio_callback(nullptr, stream.data(), 8192);
     audio_callback(nullptr, stream.data() + 8192, 3);
     for (std::size_t k = 0; k < 4096; ++k) {
-        const auto expected = static_cast<std::uint16_t>(sample_from_byte(test_sound_byte(static_cast<std::int32_t>(k / 4))));
+        const auto byte = test_sound_byte(static_cast<std::int32_t>(k / 4));
+        const auto expected = static_cast<std::uint16_t>(sample_from_byte(byte));
         ASSERT_EQ(stream[2 * k] | stream[2 * k + 1] << 8, expected) << k;
     }
     EXPECT_EQ(stream[8193], test_sound_byte(1024));  // the odd call's one sample

@@ -72,7 +72,8 @@ TEST_F(SoundExpand, EveryByteOfAnyStreamLengthIsWrittenAndNoMore) {
     struct Case {
         std::int32_t len, pos;
     };
-    const Case cases[] = {{0, 0}, {-8, 0}, {1, 0}, {2, 1}, {7, 1}, {8, 1}, {9, 1}, {14, 2}, {15, 2}, {8191, 1024}, {8194, 1025}};
+    const Case cases[] = {{0, 0},  {-8, 0}, {1, 0},  {2, 1},       {7, 1},       {8, 1},
+                          {9, 1},  {14, 2}, {15, 2}, {8191, 1024}, {8194, 1025}};
     for (const Case& cs : cases) {
         SoundCursor c{data, 0};
         const std::vector<std::uint8_t> s = expand(c, cs.len);
