@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,17 +70,32 @@ struct HashLine {
     std::string frame;  // slot 196
     std::string extra;  // the --hash-slot column, if any
 };
+bool all_of(const std::string& s, const char* digits) { return !s.empty() && s.find_first_not_of(digits) == std::string::npos; }
+
 std::map<long long, HashLine> hashes_of(const std::string& out, std::vector<long long>* times = nullptr) {
-    static const std::regex line(R"(^(\d+) ([0-9a-f]{16})(?: ([0-9a-f]{16}))?$)");
     std::map<long long, HashLine> result;
     std::istringstream in(out);
     for (std::string l; std::getline(in, l);) {
-        std::smatch m;
-        if (!std::regex_match(l, m, line)) continue;
-        result[std::stoll(m[1])] = {m[2], m[3]};
-        if (times) times->push_back(std::stoll(m[1]));
+        std::istringstream fields(l);
+        std::string t, frame, extra, more;
+        fields >> t >> frame >> extra >> more;
+        const auto is_hash = [](const std::string& h) { return h.size() == 16 && all_of(h, "0123456789abcdef"); };
+        if (!all_of(t, "0123456789") || !is_hash(frame) || (!extra.empty() && !is_hash(extra)) || !more.empty())
+            continue;
+        result[std::stoll(t)] = {frame, extra};
+        if (times) times->push_back(std::stoll(t));
     }
     return result;
+}
+
+// The average printed on a timing report row ("<name> <average>ms"), or ""
+// when the row is missing.
+std::string report_average(const std::string& out, const std::string& row) {
+    const std::size_t at = out.find("\n" + row + " ");
+    if (at == std::string::npos) return "";
+    const std::size_t from = at + row.size() + 2;
+    const std::size_t end = out.find("ms\n", from);
+    return end == std::string::npos ? "" : out.substr(from, end - from);
 }
 
 int count_lines(const std::string& out, const std::string& exact) {
@@ -114,25 +128,30 @@ protected:
 // The whole show at the frame rate of the golden table (scripts/update-golden
 // records it the same way).
 TEST_F(Recorder, WholeShowPlaysCleanlyAndMatchesTheGoldenHashes) {
-    const Recording r = record({"--fps", "10", "--hashes", "--hash-slot", "188"});
+    const Recording r = record({"--fps", "30", "--hashes", "--hash-slot", "188"});
     expect_clean(r);
 
-    // Frame k at k/10 s, every one hashed, up to the end at 185 s.
+    // Frame k at k/30 s in whole milliseconds, every one hashed, up to the end
+    // at 185 s.
     std::vector<long long> times;
     const auto hashes = hashes_of(r.out, &times);
-    ASSERT_EQ(times.size(), 1850u);
-    for (std::size_t k = 0; k < times.size(); ++k) ASSERT_EQ(times[k], static_cast<long long>(k) * 100000);
+    ASSERT_EQ(times.size(), 5550u);
+    for (std::size_t k = 0; k < times.size(); ++k) ASSERT_EQ(times[k], static_cast<long long>(k) * 1000 / 30 * 1000);
     // The progress dot, 135 to 155 s.
-    EXPECT_EQ(count_lines(r.out, "."), 200);
+    EXPECT_EQ(count_lines(r.out, "."), 600);
 
     // The player's report, with every timed row counted (an empty row
     // averages 0 / 0, a NaN).
-    EXPECT_NE(r.out.find("1850 Frames rendered in 185.000000 secs.\n10.000000 FPS\nTiming results (average):\n"),
+    EXPECT_NE(r.out.find("5550 Frames rendered in 185.000000 secs.\n30.000000 FPS\nTiming results (average):\n"),
               std::string::npos);
     for (const char* row : {"Refresh", "Background zoom", "Twirl", "Adding with clamping", "Zoomrotator",
                             "Crossfade Scrollers", "3D plane"}) {
-        const std::regex pattern(std::string("\n") + row + R"( \d+\.\d{6}ms\n)");
-        EXPECT_TRUE(std::regex_search(r.out, pattern)) << row;
+        const std::string average = report_average(r.out, row);
+        const std::size_t dot = average.find('.');
+        // Digits, a point and six decimals: not "nan" or "-nan".
+        EXPECT_TRUE(dot != std::string::npos && all_of(average.substr(0, dot), "0123456789") &&
+                    average.size() == dot + 7 && all_of(average.substr(dot + 1), "0123456789"))
+            << row << " " << average;
     }
 
     // Golden hashes: "<demo time us> <slot> <hash> <what it shows>".
