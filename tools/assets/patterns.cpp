@@ -184,8 +184,9 @@ void make_grain(Picture& p, std::uint32_t seed, int colour, Rng& r) {
             const std::int32_t ring = isin(per(y, bands, n) + bend / 12);
             std::int64_t v = (ring + Q15) / 2;
             v = v * v >> 15;  // narrow dark late-wood lines
-            // Fine fibres along the bands: noise stretched along x.
-            const std::int32_t fibre = noise(x << 6, y << 10, n, 4 * n / 128, seed + 3);
+            // Fine fibres along the bands: noise stretched four times along
+            // x, on a tile a quarter of the size so that it still wraps.
+            const std::int32_t fibre = noise(x << 6, y << 10, n / 4, 4, seed + 3);
             h.at(x, y) = static_cast<std::int32_t>(v + fibre / 6);
         }
     shade(h, 512, p);
