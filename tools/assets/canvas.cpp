@@ -41,33 +41,32 @@ void normalize(Field& f, std::int32_t max) {
 namespace {
 
 // One horizontal then one vertical pass of a running box sum.
-void blur(Field& f, std::int32_t radius, bool wrapEdges) {
+void blur(Field& f, std::int32_t radius) {
     if (radius <= 0) return;
     const std::int32_t w = f.width;
     const std::int32_t h = f.height;
     const std::int32_t n = 2 * radius + 1;
     std::vector<std::int32_t> line;
-    auto sample = [&](const std::vector<std::int32_t>& src, std::int32_t i, std::int32_t len) -> std::int64_t {
-        if (wrapEdges) return src[static_cast<std::size_t>(wrap(i, len))];
-        return (i < 0 || i >= len) ? 0 : src[static_cast<std::size_t>(i)];
+    auto sample = [](const std::vector<std::int32_t>& src, std::int32_t i) -> std::int64_t {
+        return (i < 0 || i >= static_cast<std::int32_t>(src.size())) ? 0 : src[static_cast<std::size_t>(i)];
     };
     for (std::int32_t y = 0; y < h; ++y) {
         line.assign(f.v.begin() + y * w, f.v.begin() + (y + 1) * w);
         std::int64_t sum = 0;
-        for (std::int32_t i = -radius; i <= radius; ++i) sum += sample(line, i, w);
+        for (std::int32_t i = -radius; i <= radius; ++i) sum += sample(line, i);
         for (std::int32_t x = 0; x < w; ++x) {
             f.at(x, y) = static_cast<std::int32_t>(sum / n);
-            sum += sample(line, x + radius + 1, w) - sample(line, x - radius, w);
+            sum += sample(line, x + radius + 1) - sample(line, x - radius);
         }
     }
+    line.resize(static_cast<std::size_t>(h));
     for (std::int32_t x = 0; x < w; ++x) {
-        line.resize(static_cast<std::size_t>(h));
         for (std::int32_t y = 0; y < h; ++y) line[static_cast<std::size_t>(y)] = f.at(x, y);
         std::int64_t sum = 0;
-        for (std::int32_t i = -radius; i <= radius; ++i) sum += sample(line, i, h);
+        for (std::int32_t i = -radius; i <= radius; ++i) sum += sample(line, i);
         for (std::int32_t y = 0; y < h; ++y) {
             f.at(x, y) = static_cast<std::int32_t>(sum / n);
-            sum += sample(line, y + radius + 1, h) - sample(line, y - radius, h);
+            sum += sample(line, y + radius + 1) - sample(line, y - radius);
         }
     }
 }
@@ -76,8 +75,7 @@ std::uint8_t to6(std::int32_t v) { return static_cast<std::uint8_t>(clamp(v, 0, 
 
 }  // namespace
 
-void blur_wrap(Field& f, std::int32_t radius) { blur(f, radius, true); }
-void blur_clamp(Field& f, std::int32_t radius) { blur(f, radius, false); }
+void blur_clamp(Field& f, std::int32_t radius) { blur(f, radius); }
 
 Field relief(const Field& height, std::int32_t strength) {
     Field out = make_field(height.width, height.height);
@@ -146,12 +144,6 @@ Palette permute(const Palette& p, int order) {
             default: break;
         }
     }
-    return out;
-}
-
-Palette reversed(const Palette& p) {
-    Palette out;
-    for (std::size_t i = 0; i < 256; ++i) out[i] = p[255 - i];
     return out;
 }
 

@@ -42,9 +42,7 @@ Field make_field(std::int32_t width, std::int32_t height);
 void levels(const Field& f, Picture& p, std::int32_t lo = 0, std::int32_t hi = 255);
 // Stretches the field in place to 0..max.
 void normalize(Field& f, std::int32_t max);
-// Box blur of the given radius, wrapping at the edges (keeps tiling).
-void blur_wrap(Field& f, std::int32_t radius);
-// Box blur that treats everything outside as 0.
+// Box blur of the given radius that treats everything outside as 0.
 void blur_clamp(Field& f, std::int32_t radius);
 // Light from the upper left on the field taken as a height map, wrapping:
 // returns the slope term (positive where lit), scaled by strength/256.
@@ -66,7 +64,5 @@ Palette scale(const Palette& p, std::int32_t amount);
 // Channels exchanged: order 0 = (r, g, b), 1 = (g, b, r), 2 = (b, r, g),
 // 3 = (r, b, g), 4 = (b, g, r), 5 = (g, r, b).
 Palette permute(const Palette& p, int order);
-// The palette read backwards.
-Palette reversed(const Palette& p);
 
 }  // namespace gen

@@ -164,7 +164,7 @@ Picture make_balls(int variant) {
             for (int k = 0; k < 26; ++k)
                 s.push_back({rng.range(0, n * SUB - 1), rng.range(0, n * SUB - 1), rng.range(5 * SUB, 17 * SUB), 256, 0,
                              false});
-            std::sort(s.begin(), s.end(), [](const Sphere& a, const Sphere& b) { return a.r < b.r; });
+            std::stable_sort(s.begin(), s.end(), [](const Sphere& a, const Sphere& b) { return a.r < b.r; });
             ramp_index = RAMP_ROSE;
             break;
         default:  // two diagonal chains that swell and shrink

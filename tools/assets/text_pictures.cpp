@@ -84,7 +84,9 @@ public:
                 y += gap;
                 continue;
             }
-            text(cx, y, l.text, l.size, face, hue++);
+            // Headings in the chosen face; body text plain unless rainbow.
+            const Face f = face == Face::Chrome && l.size == Size::Text ? Face::Plain : face;
+            text(cx, y, l.text, l.size, f, hue++);
             const Dim d = dim(l.size);
             if (underlineHeads && l.size != Size::Text) {
                 const std::int32_t half = text_width(l.text, d.sx) / 2 + 6;
@@ -193,27 +195,31 @@ Palette scheme_palette(const Scheme& s) {
 }
 
 // The variants keep entry 0 black, so that they add nothing where the plain
-// picture adds nothing.
+// picture adds nothing, and only scale the glow (entries 1-63), so that it
+// still fades out to black instead of lighting a grey box.
 Palette toned(const Palette& base, Tone tone) {
-    Palette p = base;
+    Palette glow = base, light = base;
     switch (tone) {
         case Tone::Plain: break;
-        case Tone::Bright: {
-            const Palette glow = scale(base, 420);
-            const Palette light = brighten(base, 100);
-            for (int i = 1; i < 256; ++i) p[static_cast<std::size_t>(i)] = i < 64 ? glow[static_cast<std::size_t>(i)] : light[static_cast<std::size_t>(i)];
+        case Tone::Bright:
+            glow = scale(base, 420);
+            light = brighten(base, 100);
             break;
-        }
-        case Tone::Shifted: p = brighten(permute(base, 1), 30); break;
-        case Tone::Flash: {
-            const Palette glow = scale(base, 300);
-            const Palette light = brighten(base, 170);
-            for (int i = 1; i < 256; ++i) p[static_cast<std::size_t>(i)] = i < 64 ? glow[static_cast<std::size_t>(i)] : light[static_cast<std::size_t>(i)];
+        case Tone::Shifted:
+            glow = scale(permute(base, 1), 300);
+            light = brighten(permute(base, 1), 30);
             break;
-        }
-        case Tone::Hot: p = brighten(permute(base, 5), 60); break;
+        case Tone::Flash:
+            glow = scale(base, 300);
+            light = brighten(base, 170);
+            break;
+        case Tone::Hot:
+            glow = scale(permute(base, 5), 300);
+            light = brighten(permute(base, 5), 60);
+            break;
     }
-    p[0] = {0, 0, 0};
+    Palette p{};
+    for (std::size_t i = 1; i < 256; ++i) p[i] = i < 64 ? glow[i] : light[i];
     return p;
 }
 
