@@ -34,6 +34,9 @@ bool cyclic(Family f) {
     return f == F::Plasma || f == F::Rings || f == F::Kaleido || f == F::Swirl || f == F::Diamonds;
 }
 
+// A channel through a square-law curve: 63 stays 63, 32 becomes 16.
+std::uint8_t deepen(std::uint8_t v) { return static_cast<std::uint8_t>((v * v + 31) / 63); }
+
 // A backdrop-style pattern for picture `number` of a numbered family; `salt`
 // separates the families so that 05 and t05 differ. Within each run of
 // twenty numbers neighbours get different families; each run shifts the
@@ -43,7 +46,22 @@ Picture numbered(int number, int salt, std::int32_t size) {
     const int slot = salt == 0 ? number + run * 7 : number * 3 + salt * 7;
     const Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
     const int colour = cyclic(f) ? number * 3 + run + salt : number * 7 + run * 3 + salt * 5;
-    return make_pattern({f, static_cast<std::uint32_t>(number * 131 + salt * 7919), colour}, size);
+    Picture p = make_pattern({f, static_cast<std::uint32_t>(number * 131 + salt * 7919), colour}, size);
+    // The textures are added on top of the backdrop (and under the credits):
+    // deeper midtones keep the sum from washing out to white while the
+    // highlights still shine, and a mostly bright texture is turned round to
+    // bright lines on dark.
+    if (size == 256) {
+        for (Rgb& c : p.palette) c = {deepen(c.r), deepen(c.g), deepen(c.b)};
+        std::int64_t light = 0;  // sum of (2r + 5g + b) / 8, 0..63 per pixel
+        for (const std::uint8_t i : p.pixels) {
+            const Rgb c = p.palette[i];
+            light += (2 * c.r + 5 * c.g + c.b) / 8;
+        }
+        if (light > std::int64_t{26} * static_cast<std::int64_t>(p.pixels.size()))
+            for (std::uint8_t& i : p.pixels) i = static_cast<std::uint8_t>(255 - i);
+    }
+    return p;
 }
 
 // The texture of the 3D plane: the fire effect overwrites its pixels, so
