@@ -1,9 +1,7 @@
-// The music: a score of notes written section by section to follow the
-// show, played by integer-only instruments (drums from swept sines and
-// filtered noise, band-limited saws and pulses through state-variable
-// filters) into three buses (dry, echo, room), mixed, limited and scaled to
-// 8 bits. Time runs at 120 beats per minute: a 16th step is 1/8 s, so the
-// show's seconds fall on whole steps.
+// The music: a score written section by section to follow the show, played
+// by integer-only instruments into three buses (dry, echo, room), mixed,
+// limited and scaled to 8 bits. At 120 beats per minute a 16th step is 1/8 s,
+// so the show's seconds fall on whole steps.
 #include "tools/assets/music.h"
 
 #include <algorithm>
@@ -354,7 +352,7 @@ std::vector<std::int32_t> room(const std::vector<std::int32_t>& in) {
     return out;
 }
 
-// ---- The score ----------------------------------------------------------
+// The score: chords, melodies and the patterns that place them.
 
 struct Chord {
     std::int32_t root;  // bass key
