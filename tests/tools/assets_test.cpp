@@ -80,60 +80,65 @@ Rgb colour(const Bitmap* b, int x, int y) {
 }
 int diff(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
-// The tool runs twice into fresh folders once for the whole suite.
+// The files under test: those the build generated into <build>/assets when
+// they are newer than the tool, otherwise a fresh run's (made once per test
+// process).
 class AssetsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        first_ = new std::string(fresh_dir("assets_a"));
-        second_ = new std::string(fresh_dir("assets_b"));
-        firstRun_ = new ToolRun(run_tool(shell_quoted(*first_)));
-        secondRun_ = new ToolRun(run_tool(shell_quoted(*second_)));
+        const char* binary = std::getenv("SIXBIT_BINARY_DIR");
+        const fs::path built = binary ? fs::path(binary) / "assets" : fs::path();
+        std::error_code ec;
+        const auto stamp = fs::last_write_time(built / ".generated", ec);
+        if (!ec && stamp >= fs::last_write_time(SIXBIT_ASSETS_TOOL)) {
+            dir_ = new std::string(built.string());
+            return;
+        }
+        dir_ = new std::string(fresh_dir("assets"));
+        const ToolRun r = run_tool(shell_quoted(*dir_));
+        if (r.status != 0) error_ = new std::string(r.err);
     }
     static void TearDownTestSuite() {
-        delete first_;
-        delete second_;
-        delete firstRun_;
-        delete secondRun_;
+        delete dir_;
+        delete error_;
     }
-    void SetUp() override {
-        ASSERT_EQ(firstRun_->status, 0) << firstRun_->err;
-        ASSERT_EQ(secondRun_->status, 0) << secondRun_->err;
-    }
-    static std::string path(const std::string& rel) { return *first_ + "/" + rel; }
+    void SetUp() override { ASSERT_EQ(error_, nullptr) << *error_; }
+    static std::string path(const std::string& rel) { return *dir_ + "/" + rel; }
 
-    static std::string* first_;
-    static std::string* second_;
-    static ToolRun* firstRun_;
-    static ToolRun* secondRun_;
+    static std::string* dir_;
+    static std::string* error_;
 };
-std::string* AssetsTest::first_ = nullptr;
-std::string* AssetsTest::second_ = nullptr;
-ToolRun* AssetsTest::firstRun_ = nullptr;
-ToolRun* AssetsTest::secondRun_ = nullptr;
-
-TEST_F(AssetsTest, SaysWhatItWrote) {
-    EXPECT_NE(firstRun_->out.find("169 pictures"), std::string::npos) << firstRun_->out;
-    EXPECT_NE(firstRun_->out.find("gfx/border.chk (256000 bytes)"), std::string::npos) << firstRun_->out;
-    EXPECT_NE(firstRun_->out.find("sound/sound.raw (2160860 bytes"), std::string::npos) << firstRun_->out;
-    EXPECT_EQ(firstRun_->err, "");
-}
+std::string* AssetsTest::dir_ = nullptr;
+std::string* AssetsTest::error_ = nullptr;
 
 TEST_F(AssetsTest, WritesExactlyTheDemosFiles) {
     std::set<std::string> expected = {"gfx/border.chk", "sound/sound.raw"};
     for (const char* p : assetPaths) expected.insert(p);
     ASSERT_EQ(expected.size(), 171u) << "assetPaths holds duplicates";
     std::set<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(*first_))
-        if (e.is_regular_file()) found.insert(fs::relative(e.path(), *first_).generic_string());
+    for (const char* sub : {"gfx", "sound"})
+        for (const auto& e : fs::recursive_directory_iterator(*dir_ + "/" + sub))
+            if (e.is_regular_file()) found.insert(fs::relative(e.path(), *dir_).generic_string());
     EXPECT_EQ(found, expected);
 }
 
-TEST_F(AssetsTest, TwoRunsGiveTheSameBytes) {
-    for (const auto& e : fs::recursive_directory_iterator(*first_)) {
+// A fresh run says what it wrote and writes the same bytes.
+TEST_F(AssetsTest, AnotherRunGivesTheSameBytes) {
+    const std::string again = fresh_dir("assets_again");
+    const ToolRun r = run_tool(shell_quoted(again));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("wrote 169 pictures to " + again + "/gfx"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("gfx/border.chk (256000 bytes)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("sound/sound.raw (2160860 bytes"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+    std::size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(again)) {
         if (!e.is_regular_file()) continue;
-        const std::string rel = fs::relative(e.path(), *first_).generic_string();
-        EXPECT_TRUE(slurp(e.path()) == slurp(*second_ + "/" + rel)) << rel << " differs between runs";
+        ++files;
+        const std::string rel = fs::relative(e.path(), again).generic_string();
+        EXPECT_TRUE(slurp(e.path()) == slurp(path(rel))) << rel << " differs between runs";
     }
+    EXPECT_EQ(files, 171u);
 }
 
 // Every picture through the demo's own reader: the size the timeline needs,
