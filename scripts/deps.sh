@@ -4,8 +4,8 @@
 # What building and playing needs.
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev libgtest-dev libbenchmark-dev)
 # What the tests add: a real X server, a key sender, screenshots and an
-# independent picture decoder.
-TEST_PACKAGES=(xvfb xdotool x11-apps netpbm imagemagick)
+# independent picture decoder, and ffmpeg to check the recorder's files.
+TEST_PACKAGES=(xvfb xdotool x11-apps netpbm imagemagick ffmpeg)
 
 ensure_packages() {
     local missing=() p
