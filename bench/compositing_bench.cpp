@@ -3,11 +3,9 @@
 // words measured in the same run; the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <random>
-#include <string>
 
+#include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
 #include "effects/compositing/compositing.h"
 
@@ -31,13 +29,6 @@ Bitmap* random_bitmap(int w, int h, int depth, std::uint32_t seed) {
     return b;
 }
 
-// Time per frame as measured; per pixel through the counter.
-void count_pixels(benchmark::State& state, int pixels) {
-    state.counters["pixels"] = pixels;
-    state.counters["per_pixel"] = benchmark::Counter(double(pixels), benchmark::Counter::kIsIterationInvariantRate |
-                                                                         benchmark::Counter::kInvert);
-}
-
 void BM_streaming_baseline(benchmark::State& state) {
     Bitmap* a = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 1);
     Bitmap* b = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 2);
@@ -52,7 +43,7 @@ void BM_streaming_baseline(benchmark::State& state) {
         for (int i = 0; i < SCREEN_PIXELS; ++i) pd[i] = pa[i] + pb[i];
         benchmark::ClobberMemory();
     }
-    count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, SCREEN_PIXELS);
     bitmap_destroy(a);
     bitmap_destroy(b);
     bitmap_destroy(d);
@@ -67,7 +58,7 @@ void frame_member(benchmark::State& state, EffectRenderFn render) {
         render(STATE_READY, screen, layer, screen, 0, 1000000);
         benchmark::ClobberMemory();
     }
-    count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, SCREEN_PIXELS);
     bitmap_destroy(screen);
     bitmap_destroy(layer);
 }
@@ -82,7 +73,7 @@ void BM_simpleblur(benchmark::State& state) {
         simpleblur_render(STATE_READY, screen, nullptr, screen, 0, 1000000);
         benchmark::ClobberMemory();
     }
-    count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, SCREEN_PIXELS);
     bitmap_destroy(screen);
 }
 BENCHMARK(BM_simpleblur);
@@ -102,7 +93,7 @@ void BM_copyxfade_scroller(benchmark::State& state) {
         elapsed = (elapsed + 16000) % 20000000;
         benchmark::ClobberMemory();
     }
-    count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, SCREEN_PIXELS);
     bitmap_destroy(front);
     bitmap_destroy(back);
     bitmap_destroy(screen);
@@ -122,7 +113,7 @@ void BM_copytrans_bar(benchmark::State& state) {
         elapsed = (elapsed + 16000) % 150000000;
         benchmark::ClobberMemory();
     }
-    count_pixels(state, 160 * 16);
+    bench::count_pixels(state, 160 * 16);
     bitmap_destroy(picture);
     bitmap_destroy(screen);
 }
@@ -140,50 +131,15 @@ void BM_copyadd(benchmark::State& state) {
         elapsed = (elapsed + 16000) % 18000000;
         benchmark::ClobberMemory();
     }
-    count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, SCREEN_PIXELS);
     bitmap_destroy(picture);
     bitmap_destroy(screen);
 }
 BENCHMARK(BM_copyadd);
 
-// The console table, then each effect against the baseline of the same run,
-// in CPU time (steadier than wall time on a shared machine).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : ConsoleReporter(OO_Tabular) {}
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const auto pixels = r.counters.find("pixels");
-            times_[r.benchmark_name()] = {r.GetAdjustedCPUTime(),
-                                          pixels == r.counters.end() ? 1.0 : double(pixels->second)};
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto base = times_.find("BM_streaming_baseline");
-        if (base == times_.end()) return;
-        const double frame = base->second.first, pixel = frame / base->second.second;
-        std::printf("\nAgainst the streaming loop (dst[i] = a[i] + b[i], %d words):\n", SCREEN_PIXELS);
-        std::printf("%-24s %12s %12s\n", "effect", "per frame", "per pixel");
-        for (const auto& [name, t] : times_) {
-            if (name == base->first) continue;
-            std::printf("%-24s %11.2fx %11.2fx\n", name.c_str(), t.first / frame, t.first / t.second / pixel);
-        }
-    }
-
-private:
-    std::map<std::string, std::pair<double, double>> times_;  // time per frame, pixels per frame
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;  // plain text: the figures end up in logs
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, "BM_streaming_baseline",
+                                  "the streaming loop dst[i] = a[i] + b[i] over 160 x 128 words");
 }

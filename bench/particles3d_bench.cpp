@@ -3,12 +3,7 @@
 // 160 x 128 frame measured in the same run; prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
 #include "effects/particles3d/particles3d.h"
 
@@ -95,46 +90,9 @@ BENCHMARK(BM_Balls1536);
 BENCHMARK(BM_FireUpdate);
 BENCHMARK(BM_PlaneRender);
 
-// Keeps the CPU time per iteration of every run; with repetitions the ratio
-// table uses the median of each benchmark's runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::vector<std::pair<std::string, std::vector<double>>> cpuNs;  // in run order
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
-            const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-            const std::string name = r.run_name.function_name;
-            auto it = std::find_if(cpuNs.begin(), cpuNs.end(), [&](const auto& e) { return e.first == name; });
-            if (it == cpuNs.end()) it = cpuNs.insert(cpuNs.end(), {name, {}});
-            it->second.push_back(ns);
-        }
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double base = 0.0;
-    for (const auto& [name, runs] : reporter.cpuNs)
-        if (name == "BM_PaletteLookup") base = median(runs);
-    if (base > 0.0) {
-        std::printf("\nCPU time per frame relative to the palette-lookup loop (%.1f us per frame):\n", base / 1000.0);
-        for (const auto& [name, runs] : reporter.cpuNs) {
-            const double ns = median(runs);
-            std::printf("  %-20s %8.1f us/frame %6.2fx\n", name.c_str(), ns / 1000.0, ns / base);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, "BM_PaletteLookup",
+                                  "a palette lookup over a 160 x 128 destination");
 }

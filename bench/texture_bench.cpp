@@ -3,13 +3,12 @@
 // destination measured in the same run; prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
 #include "effects/texture/texture.h"
 
@@ -37,12 +36,6 @@ Pictures& pictures() {
     return p;
 }
 
-// Time per destination pixel beside the time per frame.
-void per_pixel(benchmark::State& state) {
-    state.counters["per_pixel"] =
-        benchmark::Counter(PIXELS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
 // The yardstick: one palette read per pixel, nothing else.
 void BM_PaletteLookup(benchmark::State& state) {
     const Pictures& p = pictures();
@@ -54,7 +47,7 @@ void BM_PaletteLookup(benchmark::State& state) {
         benchmark::DoNotOptimize(out);
         benchmark::ClobberMemory();
     }
-    per_pixel(state);
+    bench::count_pixels(state, PIXELS);
 }
 
 // Renders through an effect's operations, one frame step further each time.
@@ -69,7 +62,7 @@ void run_effect(benchmark::State& state, EffectInitFn init, EffectRenderFn rende
         elapsed = (elapsed + FRAME_US) % DURATION;
     }
     deinit(s);
-    per_pixel(state);
+    bench::count_pixels(state, PIXELS);
 }
 
 constexpr BackgroundZoomParams BACKGROUND{4.0f, -0.1f, 8.1f, 4.0f, 20.0f, 0.6f, 0.6f};
@@ -101,7 +94,7 @@ void BM_GridMap(benchmark::State& state) {
         grid_map(p.pic256, p.screen);
         benchmark::ClobberMemory();
     }
-    per_pixel(state);
+    bench::count_pixels(state, PIXELS);
 }
 
 BENCHMARK(BM_PaletteLookup);
@@ -112,47 +105,9 @@ BENCHMARK(BM_Wave);
 BENCHMARK(BM_Ripple);
 BENCHMARK(BM_GridMap);
 
-// Keeps the CPU time per iteration of every run; with repetitions the ratio
-// table uses the median of each benchmark's runs.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::vector<std::pair<std::string, std::vector<double>>> cpuNs;  // in run order
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations <= 0) continue;
-            const double ns = r.cpu_accumulated_time * 1e9 / static_cast<double>(r.iterations);
-            const std::string name = r.run_name.function_name;
-            auto it = std::find_if(cpuNs.begin(), cpuNs.end(), [&](const auto& e) { return e.first == name; });
-            if (it == cpuNs.end()) it = cpuNs.insert(cpuNs.end(), {name, {}});
-            it->second.push_back(ns);
-        }
-    }
-};
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double base = 0.0;
-    for (const auto& [name, runs] : reporter.cpuNs)
-        if (name == "BM_PaletteLookup") base = median(runs);
-    if (base > 0.0) {
-        std::printf("\nCPU time per frame relative to the palette-lookup loop (%.1f us per frame):\n", base / 1000.0);
-        for (const auto& [name, runs] : reporter.cpuNs) {
-            const double ns = median(runs);
-            std::printf("  %-20s %8.1f us/frame %6.2f ns/pixel %6.2fx\n", name.c_str(), ns / 1000.0, ns / PIXELS,
-                        ns / base);
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
+    return bench::run_with_ratios(argc, argv, "BM_PaletteLookup",
+                                  "a palette lookup over a 160 x 128 destination");
 }

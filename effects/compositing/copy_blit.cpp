@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "bitmap/bitmap.h"
+#include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
 CopyParams copy_rect(const CopyFadeParams& r) {
@@ -68,4 +69,13 @@ void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out
         out[i] = scaled[e & 0xff] | scaled[(e >> 8) & 0xff] << 8 | scaled[(e >> 16) & 0xff] << 16 |
                  scaled[e >> 24] << 24;
     }
+}
+
+bool copytrans_depths_ok(const Bitmap* src, const Bitmap* dst) {
+    const bool srcClut = src->depth == DEPTH_CLUT, srcTrue = src->depth == DEPTH_TRUE;
+    const bool dstClut = dst->depth == DEPTH_CLUT, dstTrue = dst->depth == DEPTH_TRUE;
+    if (srcTrue && dstTrue) fatal_error("Copytrans:TRUE to TRUE not possible");
+    if (srcTrue && dstClut) fatal_error("Copytrans: Truecolor to 8bit CLUT not possible");
+    if (srcClut && dstClut) fatal_error("Copytrans: 8bit to 8bit not possible");
+    return srcClut && dstTrue;
 }

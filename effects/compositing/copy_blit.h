@@ -77,3 +77,9 @@ float fade_level(const CopyFadeParams& record, float f, std::int32_t elapsedUs);
 // every byte of the 256 packed entries (byte 0 included) times level in
 // float32, truncated toward zero. palette and out hold 256 entries.
 void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out);
+
+// The depth rule of Copytrans and CopyXfade, checked once the rectangle is
+// visible: a CLUT source onto a truecolour destination is drawn (true); the
+// truecolour-to-truecolour, truecolour-to-CLUT and CLUT-to-CLUT pairs end the
+// run; any other pair draws nothing (false).
+bool copytrans_depths_ok(const Bitmap* src, const Bitmap* dst);

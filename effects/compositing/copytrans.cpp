@@ -5,7 +5,6 @@
 #include <cstddef>
 
 #include "bitmap/bitmap.h"
-#include "runtime/fatal.h"
 
 EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
 
@@ -17,12 +16,7 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
     if (!r.visible()) return;
 
-    const bool srcClut = src1->depth == DEPTH_CLUT, srcTrue = src1->depth == DEPTH_TRUE;
-    const bool dstClut = dst->depth == DEPTH_CLUT, dstTrue = dst->depth == DEPTH_TRUE;
-    if (srcTrue && dstTrue) fatal_error("Copytrans:TRUE to TRUE not possible");
-    if (srcTrue && dstClut) fatal_error("Copytrans: Truecolor to 8bit CLUT not possible");
-    if (srcClut && dstClut) fatal_error("Copytrans: 8bit to 8bit not possible");
-    if (!(srcClut && dstTrue)) return;
+    if (!copytrans_depths_ok(src1, dst)) return;
 
     std::uint32_t scaled[256];
     const std::uint32_t* pal = src1->palette;

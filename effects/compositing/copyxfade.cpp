@@ -19,12 +19,7 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
     if (!r.visible()) return;
 
-    const bool srcClut = src1->depth == DEPTH_CLUT, srcTrue = src1->depth == DEPTH_TRUE;
-    const bool dstClut = dst->depth == DEPTH_CLUT, dstTrue = dst->depth == DEPTH_TRUE;
-    if (srcTrue && dstTrue) fatal_error("Copytrans:TRUE to TRUE not possible");
-    if (srcTrue && dstClut) fatal_error("Copytrans: Truecolor to 8bit CLUT not possible");
-    if (srcClut && dstClut) fatal_error("Copytrans: 8bit to 8bit not possible");
-    if (!(srcClut && dstTrue)) return;
+    if (!copytrans_depths_ok(src1, dst)) return;
     // src2 is read as indices into its palette: a truecolour one has neither.
     if (src2->depth == DEPTH_TRUE) fatal_error("Copytrans:TRUE to TRUE not possible");
     if (src2->depth != DEPTH_CLUT) return;
