@@ -5,6 +5,7 @@
 // unwritable folders are reported.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,8 +42,10 @@ std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
 
 // Runs sixbit-assets with the given argument string.
 ToolRun run_tool(const std::string& args) {
-    const std::string out = fs::current_path() / "tool_stdout.txt";
-    const std::string err = fs::current_path() / "tool_stderr.txt";
+    // Per process: CTest runs the tests of this file side by side.
+    const std::string tag = std::to_string(getpid());
+    const std::string out = fs::current_path() / ("tool_stdout_" + tag + ".txt");
+    const std::string err = fs::current_path() / ("tool_stderr_" + tag + ".txt");
     const int raw = std::system((shell_quoted(SIXBIT_ASSETS_TOOL) + " " + args + " >" + shell_quoted(out) + " 2>" + shell_quoted(err)).c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }
