@@ -61,9 +61,9 @@ std::int32_t sample(std::int32_t sx, std::int32_t sy, const std::vector<Sphere>&
         const std::int64_t r = front->r;
         const std::int64_t nx = fdx * Q15 / r, ny = fdy * Q15 / r, nz = fdz * Q15 / r;
         const std::int64_t diffuse = std::max<std::int64_t>(0, (nx * LX + ny * LY + nz * LZ) >> 15);
-        std::int64_t spec = std::max<std::int64_t>(0, (nx * HX + ny * HY + nz * HZ) >> 15);
-        for (int i = 0; i < 5; ++i) spec = spec * spec >> 15;  // power 32
-        const std::int64_t v = Q15 / 10 + diffuse * 3 / 4 + spec;
+        std::int64_t specular = std::max<std::int64_t>(0, (nx * HX + ny * HY + nz * HZ) >> 15);
+        for (int i = 0; i < 5; ++i) specular = specular * specular >> 15;  // power 32
+        const std::int64_t v = Q15 / 10 + diffuse * 3 / 4 + specular;
         return static_cast<std::int32_t>(v * front->bright >> 8);
     }
     // Soft shadows cast down and right; glowing spheres light a halo.

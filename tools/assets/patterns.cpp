@@ -493,30 +493,30 @@ void make_flow(Picture& p, std::uint32_t seed, int colour) {
 
 }  // namespace
 
-Picture make_pattern(const PatternSpec& spec, std::int32_t size) {
+Picture make_pattern(const PatternRecipe& recipe, std::int32_t size) {
     Picture p = make_picture(size, size);
-    Rng r{spec.seed * 0x9e3779b97f4a7c15ull + 1};
-    switch (spec.family) {
-        case Family::Plasma: make_plasma(p, r, spec.colour); break;
-        case Family::Clouds: make_clouds(p, spec.seed, spec.colour); break;
-        case Family::Marble: make_marble(p, spec.seed, spec.colour, r); break;
-        case Family::Grain: make_grain(p, spec.seed, spec.colour, r); break;
+    Rng r{recipe.seed * 0x9e3779b97f4a7c15ull + 1};
+    switch (recipe.family) {
+        case Family::Plasma: make_plasma(p, r, recipe.colour); break;
+        case Family::Clouds: make_clouds(p, recipe.seed, recipe.colour); break;
+        case Family::Marble: make_marble(p, recipe.seed, recipe.colour, r); break;
+        case Family::Grain: make_grain(p, recipe.seed, recipe.colour, r); break;
         case Family::Cobbles:
         case Family::Crackle:
         case Family::Stained:
-        case Family::Honeycomb: make_cells(p, spec.seed, spec.colour, spec.family, r); break;
-        case Family::Rings: make_rings(p, r, spec.colour); break;
-        case Family::Tubes: make_tubes(p, spec.seed, spec.colour); break;
-        case Family::Tiles: make_tiles(p, spec.seed, spec.colour, false); break;
-        case Family::Bricks: make_tiles(p, spec.seed, spec.colour, true); break;
-        case Family::Weave: make_weave(p, spec.colour); break;
-        case Family::Nebula: make_nebula(p, spec.seed, spec.colour, r); break;
-        case Family::Kaleido: make_kaleido(p, spec.seed, spec.colour); break;
-        case Family::Checker: make_checker(p, r, spec.colour); break;
-        case Family::Scales: make_scales(p, spec.seed, spec.colour); break;
-        case Family::Swirl: make_swirl(p, r, spec.colour); break;
-        case Family::Diamonds: make_diamonds(p, r, spec.colour); break;
-        case Family::Flow: make_flow(p, spec.seed, spec.colour); break;
+        case Family::Honeycomb: make_cells(p, recipe.seed, recipe.colour, recipe.family, r); break;
+        case Family::Rings: make_rings(p, r, recipe.colour); break;
+        case Family::Tubes: make_tubes(p, recipe.seed, recipe.colour); break;
+        case Family::Tiles: make_tiles(p, recipe.seed, recipe.colour, false); break;
+        case Family::Bricks: make_tiles(p, recipe.seed, recipe.colour, true); break;
+        case Family::Weave: make_weave(p, recipe.colour); break;
+        case Family::Nebula: make_nebula(p, recipe.seed, recipe.colour, r); break;
+        case Family::Kaleido: make_kaleido(p, recipe.seed, recipe.colour); break;
+        case Family::Checker: make_checker(p, r, recipe.colour); break;
+        case Family::Scales: make_scales(p, recipe.seed, recipe.colour); break;
+        case Family::Swirl: make_swirl(p, r, recipe.colour); break;
+        case Family::Diamonds: make_diamonds(p, r, recipe.colour); break;
+        case Family::Flow: make_flow(p, recipe.seed, recipe.colour); break;
     }
     return p;
 }

@@ -31,13 +31,13 @@ enum class Family {
     Flow,       // noise warped by noise
 };
 
-struct PatternSpec {
+struct PatternRecipe {
     Family family;
     std::uint32_t seed;
     int colour;  // picks the ramp, cycle or colour set of the family
 };
 
 // A size x size picture (size a multiple of 32).
-Picture make_pattern(const PatternSpec& spec, std::int32_t size);
+Picture make_pattern(const PatternRecipe& recipe, std::int32_t size);
 
 }  // namespace gen
