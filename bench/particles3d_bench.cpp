@@ -3,6 +3,7 @@
 // 160 x 128 frame measured in the same run; prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
 #include "effects/particles3d/particles3d.h"
@@ -11,16 +12,9 @@ namespace {
 constexpr int W = 160, H = 128, PIXELS = W * H;
 constexpr std::int32_t FRAME_US = 20000;
 
-Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed) {
-    Bitmap* b = bitmap_create(w, h, DEPTH_CLUT);
-    for (std::int32_t i = 0; i < w * h; ++i) b->indices()[i] = static_cast<std::uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
-    for (int i = 0; i < 256; ++i) b->palette[i] = ((seed = seed * 1664525u + 1013904223u) >> 2) & CHANNEL_MASK & ~0x3fu;
-    return b;
-}
-
 struct Pictures {
-    Bitmap* texture = noise_picture(256, 256, 3);
-    Bitmap* clut160 = noise_picture(W, H, 4);
+    Bitmap* texture = bench::noise_picture(256, 256, 3);
+    Bitmap* clut160 = bench::noise_picture(W, H, 4);
     Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
 };
 Pictures& pictures() {
@@ -28,17 +22,8 @@ Pictures& pictures() {
     return p;
 }
 
-// The yardstick: one palette read per pixel of a 160 x 128 frame.
 void BM_PaletteLookup(benchmark::State& state) {
-    const Pictures& p = pictures();
-    for (auto _ : state) {
-        const std::uint8_t* in = p.clut160->indices();
-        const std::uint32_t* palette = p.clut160->palette;
-        std::uint32_t* out = p.screen->words();
-        for (int i = 0; i < PIXELS; ++i) out[i] = palette[in[i]];
-        benchmark::DoNotOptimize(out);
-        benchmark::ClobberMemory();
-    }
+    bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
 }
 
 // The second Balls run of the demo: 1536 particles straight onto the screen.
