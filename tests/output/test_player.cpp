@@ -21,6 +21,7 @@
 #include "runtime/driver.h"
 #include "runtime/scheduler.h"
 #include "tests/output/patterns.h"
+#include "tests/support/sdl_keys.h"
 
 namespace {
 
@@ -29,15 +30,6 @@ const char* quitFile = nullptr;
 long long quitBytes = 0;
 const char* readyFile = nullptr;
 long renders = 0;
-
-void push_escape() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = SDLK_ESCAPE;
-    SDL_PushEvent(&e);
-}
 
 EffectState pattern_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 
@@ -48,13 +40,13 @@ void pattern_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_
     for (std::int32_t i = 0; i < FRAME_WORDS; ++i) words[i] = test_frame_word(i);
 
     ++renders;
-    if (renders == quitFrames) push_escape();
+    if (renders == quitFrames) push_key(SDLK_ESCAPE);
     if (readyFile && renders == 5) {
         if (std::FILE* f = std::fopen(readyFile, "w")) std::fclose(f);
     }
     struct stat st;
     if (quitFile && stat(quitFile, &st) == 0 && st.st_size >= quitBytes) {
-        push_escape();
+        push_key(SDLK_ESCAPE);
         quitFile = nullptr;
     }
 }

@@ -17,17 +17,9 @@
 #include "runtime/fatal.h"
 #include "runtime/scheduler.h"
 #include "tests/support/child.h"
+#include "tests/support/sdl_keys.h"
 
 namespace {
-
-void push_key(SDLKey key) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    SDL_PushEvent(&e);
-}
 
 // What the test effect does on its n-th render (1-based).
 enum class Plan { EscapeOnThird, SpaceEveryFrame, FatalOnSecond };
