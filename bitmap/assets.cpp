@@ -59,3 +59,16 @@ void preload_assets() {
         }
     }
 }
+
+namespace {
+
+void load_scene() {
+    create_work_bitmaps();
+    preload_assets();
+}
+
+const std::uint32_t* screen_words() { return slot_get(SLOT_SCREEN)->words(); }
+
+}  // namespace
+
+const ShowScene TIMELINE_SCENE = {load_scene, walk_timeline, screen_words, release_all_slots};

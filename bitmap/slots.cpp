@@ -2,6 +2,7 @@
 #include "bitmap/slots.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "bitmap/assets.h"
 #include "bitmap/bitmap.h"
@@ -16,6 +17,19 @@ void create_work_bitmaps() {
         bitmapSlots[188 + i] = bitmap_create(160, 128, DEPTH_CLUT);
         bitmapSlots[192 + i] = bitmap_create(128, 128, DEPTH_TRUE);
         bitmapSlots[196 + i] = bitmap_create(160, 128, DEPTH_TRUE);
+    }
+    // Every frame the show presents is drawn before it is read, but a work
+    // slot can be read before the show first writes it (a blur of a layer
+    // not yet drawn, a hashed slot): zero, not whatever the heap held, so
+    // that every run of the show is the same.
+    for (std::int32_t slot = SLOT_WORK_FIRST; slot < SLOT_COUNT; ++slot) {
+        const Bitmap* b = bitmapSlots[slot];
+        const std::size_t pixels = std::size_t(b->width) * b->height;
+        std::memset(b->pixels, 0, b->depth == DEPTH_TRUE ? pixels * 4 : pixels);
+        if (b->palette) {
+            std::memset(b->palette, 0, 256 * 4);
+            std::memset(b->basePalette, 0, 256 * 4);
+        }
     }
 }
 

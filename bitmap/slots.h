@@ -15,7 +15,7 @@ constexpr std::int32_t SLOT_SCREEN = 196;  // the frame that is presented
 extern std::array<Bitmap*, SLOT_COUNT> bitmapSlots;
 
 // Slots 184-187 128x128 CLUT, 188-191 160x128 CLUT, 192-195 128x128
-// truecolour, 196-199 160x128 truecolour. Not cleared.
+// truecolour, 196-199 160x128 truecolour; pixels and palettes all 0.
 void create_work_bitmaps();
 
 // Null for SLOT_NONE; an empty picture slot is loaded now (and its number

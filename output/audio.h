@@ -1,8 +1,11 @@
 // The sound track: sound/sound.raw played as 44100 Hz signed 16-bit mono,
-// each byte four samples, looping. Nothing happens while soundDisabled is set:
-// no file is read, no device opened, no pause or unpause requested.
+// each byte four samples, looping. Nothing happens while the sound is
+// disabled: no file is read, no device opened, no pause or unpause requested.
 #pragma once
 #include <cstdint>
+
+// "-nosound": set before audio_open, for the whole run.
+void audio_set_disabled(bool disabled);
 
 // Reads the sound file (a missing one ends the run with
 // "File not found:sound/sound.raw") and opens the device, paused. A device

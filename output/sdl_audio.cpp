@@ -1,15 +1,16 @@
 // The sound track on SDL 1.2: the file read once, the device opened paused,
 // and the callback filling SDL's buffer through sound_expand. Nothing here
-// runs while soundDisabled is set.
+// runs while the sound is disabled.
 #include <SDL.h>
 
 #include <array>
 
 #include "output/audio.h"
 #include "output/sound_stream.h"
-#include "runtime/demo_state.h"
 
 namespace {
+
+bool soundDisabled = false;  // "-nosound"; read only on the main thread
 
 // Written by audio_open before the device exists, read-only afterwards.
 std::array<std::uint8_t, SOUND_BYTES> soundData;
@@ -18,6 +19,8 @@ std::array<std::uint8_t, SOUND_BYTES> soundData;
 SoundCursor soundCursor{soundData, 0};
 
 }  // namespace
+
+void audio_set_disabled(bool disabled) { soundDisabled = disabled; }
 
 void audio_open() {
     if (soundDisabled) return;

@@ -1,14 +1,24 @@
-// The screen: the full-screen mode with the border, and each frame's picture.
+// The screen: a full-screen (or windowed) mode with the border, and each
+// frame's picture.
 #pragma once
 #include <cstdint>
 
-// SDL with timer, audio and video; a full-screen 16-bit RGB565 mode at the
-// desktop's size (640x400 when the desktop is smaller or its size unknown);
-// the pointer hidden; the border of gfx/border.chk drawn once, each pixel 2x2,
-// centred, and flipped. A mode that cannot be set or is not RGB565, and a
-// missing border file ("File not found:gfx/border.chk"), end the run.
-void video_init();
+struct VideoOptions {
+    bool window = false;    // a window of the enlarged border's size instead of full screen
+    std::int32_t scale = 1;  // whole-pixel enlargement, 1 to SCALE_MAX
+    bool fit = false;        // the largest scale at which the border fits the desktop
+};
 
-// The 160x128 frame of 18-bit words, converted to RGB565 and drawn 4 wide and
-// 2 tall in the middle of the screen, then flipped.
+// SDL with timer, audio and video; a mode at the desktop's size (640x400
+// when the desktop is smaller or its size unknown), full screen with the
+// pointer hidden, or a window of the enlarged border's size; the border of
+// gfx/border.chk drawn once, centred, and shown. The mode is 16-bit RGB565,
+// or on a desktop of 32 bits a mode of its own depth, drawn in the same
+// colours. A mode that cannot be set or has neither form, a display that is
+// only a text terminal (unless SDL_VIDEODRIVER asked for it), and a missing
+// border file ("File not found:gfx/border.chk") end the run.
+void video_init(const VideoOptions& options);
+
+// The 160x128 frame of 18-bit words, converted and drawn 4N wide and 2N tall
+// in the middle of the screen; only that band is sent to the display.
 void present_frame(const std::uint32_t* pixels);

@@ -1,4 +1,3 @@
 #include "runtime/demo_state.h"
 
-int soundDisabled = 0;
 std::int32_t demo_time_us = 0;

@@ -1,9 +1,6 @@
-// Process-wide state of the driver that other modules read.
+// The demo time and the constants of the show loop that other modules read.
 #pragma once
 #include <cstdint>
-
-// Set by "-nosound" / "-NOSOUND"; the audio operations do nothing while set.
-extern int soundDisabled;
 
 // Demo time of the frame being drawn, microseconds since the timeline origin;
 // 0 until the first frame. fatal_error reports it.

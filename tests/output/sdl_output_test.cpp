@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ protected:
     }
     void TearDown() override {
         SDL_Quit();
-        soundDisabled = 0;
+        audio_set_disabled(false);
         if (!home.empty()) {
             EXPECT_EQ(chdir(home.c_str()), 0);
         }
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(SdlOutput, AnUnknownDesktopSizeGives640x400WithTheBorderThenTheFrame) {
     enter("sdl_video", 0);
-    video_init();
+    video_init({});
     SDL_Surface* s = SDL_GetVideoSurface();
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->w, 640);
@@ -75,6 +76,60 @@ TEST_F(SdlOutput, AnUnknownDesktopSizeGives640x400WithTheBorderThenTheFrame) {
     }
 }
 
+// What the surface holds after the border and one frame: the pure screen
+// code's picture for a buffer of the surface's shape, word for word.
+void expect_surface_as_drawn(SDL_Surface* s, std::int32_t scale) {
+    ASSERT_EQ(s->format->BitsPerPixel, 16);
+    const std::string file = test_border_file(BORDER_BYTES);
+    const std::span<const std::uint8_t, BORDER_BYTES> border(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                                            BORDER_BYTES);
+    std::vector<std::uint32_t> words(FRAME_WORDS);
+    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) words[i] = test_frame_word(i);
+    present_frame(words.data());
+
+    std::vector<std::uint16_t> expected(static_cast<std::size_t>(s->h) * (s->pitch / 2), 0);
+    const Target16 target{expected.data(), s->w, s->h, s->pitch};
+    draw_border(target, border, scale);
+    draw_frame(target, words.data(), scale);
+    const auto* got = static_cast<const std::uint16_t*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * (s->pitch / 2) + x;
+            ASSERT_EQ(got[at], expected[at]) << "pixel " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(SdlOutput, AWindowIsTheEnlargedBorderAndHoldsWhatThePureCodeDraws) {
+    enter("sdl_window", 0);
+    for (const std::int32_t scale : {1, 2, 3}) {
+        VideoOptions options;
+        options.window = true;
+        options.scale = scale;
+        video_init(options);
+        SDL_Surface* s = SDL_GetVideoSurface();
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->w, 640 * scale);
+        EXPECT_EQ(s->h, 400 * scale);
+        // A window keeps its pointer.
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+        expect_surface_as_drawn(s, scale);
+        SDL_Quit();
+    }
+}
+
+TEST_F(SdlOutput, FitOnADesktopOfUnknownSizeIsScaleOne) {
+    enter("sdl_fit", 0);
+    VideoOptions options;
+    options.fit = true;
+    video_init(options);
+    SDL_Surface* s = SDL_GetVideoSurface();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 640);
+    EXPECT_EQ(s->h, 400);
+    expect_surface_as_drawn(s, 1);
+}
+
 TEST_F(SdlOutput, TheDeviceOpensPausedPlaysAndPausesAndTheCallbackStartsAtTheFirstByte) {
     enter("sdl_audio", 10000);
     SDL_Init(SDL_INIT_AUDIO);
@@ -100,7 +155,7 @@ TEST_F(SdlOutput, TheDeviceOpensPausedPlaysAndPausesAndTheCallbackStartsAtTheFir
 
 TEST_F(SdlOutput, WithSoundDisabledNothingIsReadOrOpened) {
     enter("sdl_nosound", 0);  // no sound file: reading it would end the run
-    soundDisabled = 1;
+    audio_set_disabled(true);
     SDL_Init(SDL_INIT_AUDIO);
     audio_open();
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_STOPPED);

@@ -1,5 +1,6 @@
-// The player for the output device tests: the real driver and SDL output with
-// a one-entry timeline that paints the test frame into slot 196 every frame.
+// The player for the output device tests: the real player (options, SDL
+// backend, show loop) with a one-entry timeline that paints the test frame
+// into slot 196 every frame.
 // It needs gfx/01.pcx (the entry's source picture, preloaded), gfx/border.chk
 // and, unless run with -nosound, sound/sound.raw in its working folder.
 //
@@ -18,7 +19,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/slots.h"
 #include "output/screen.h"
-#include "runtime/driver.h"
+#include "player/player.h"
 #include "runtime/scheduler.h"
 #include "tests/output/patterns.h"
 #include "tests/support/sdl_keys.h"
@@ -67,5 +68,5 @@ int main(int argc, char** argv) {
     if (const char* v = std::getenv("OUTPUT_TEST_QUIT_BYTES")) quitBytes = std::atoll(v);
     readyFile = std::getenv("OUTPUT_TEST_READY_FILE");
     trackList = patternList;
-    return demo_main(argc, argv);
+    return player_main(argc, argv);
 }

@@ -19,25 +19,22 @@
 #include "bitmap/assets.h"
 #include "bitmap/bitmap.h"
 #include "bitmap/slots.h"
+#include "output/memory_backend.h"
 #include "output/screen.h"
 #include "output/sound_stream.h"
-#include "runtime/clock.h"
 #include "runtime/demo_state.h"
 #include "runtime/fatal.h"
-#include "runtime/scheduler.h"
+#include "runtime/show.h"
 #include "runtime/timing.h"
 #include "script/timeline.h"
 #include "tools/record/capture.h"
-#include "tools/record/frame_clock.h"
 #include "tools/record/options.h"
 
 extern char** environ;
 
 namespace {
 
-// The screen the frames are drawn into, border included, and the sound file.
-std::array<std::uint16_t, SCREEN_W * SCREEN_H> screenPixels;
-std::array<std::uint8_t, BORDER_BYTES> borderBytes;
+// The sound file, read once.
 std::array<std::uint8_t, SOUND_BYTES> soundBytes;
 
 std::FILE* videoFile = nullptr;  // --video
@@ -69,15 +66,6 @@ bool wait_ffmpeg() {
     }
     ffmpegPid = 0;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-// On a fatal error: what was written so far stays readable.
-void close_outputs() {
-    if (videoFile) std::fclose(videoFile);
-    videoFile = nullptr;
-    wait_ffmpeg();
-    if (!tempAudio.empty()) std::remove(tempAudio.c_str());
-    std::fflush(stdout);
 }
 
 bool on_path(const char* program) {
@@ -161,6 +149,143 @@ void progress(std::int64_t k, std::int64_t total, double wallSeconds) {
     std::fflush(stderr);
 }
 
+// Which frames a run on this clock draws: the show loop itself, played once
+// on the same clock and keys with nothing to draw, decides where the written
+// span starts and where the run ends.
+struct FramePlan {
+    std::int64_t firstOut = -1;  // the first frame at or after --from, or -1
+    ShowResult run{};            // frames drawn and the demo time reached
+};
+
+FramePlan plan_frames(const RecordOptions& opt, const ShowConfig& config) {
+    class Planner final : public MemoryBackend {
+    public:
+        explicit Planner(const RecordOptions& o)
+            : MemoryBackend(o.fps, o.skipAtMs, false), fromUs_(std::int64_t{o.fromMs} * 1000) {}
+        void present(const std::uint32_t* words, std::int32_t t) override {
+            if (firstOut < 0 && t >= fromUs_) firstOut = frames();
+            MemoryBackend::present(words, t);
+        }
+        std::int64_t firstOut = -1;
+
+    private:
+        std::int64_t fromUs_;
+    };
+    static const std::array<std::uint32_t, FRAME_WORDS> blank{};
+    const ShowScene nothing = {[] {}, [](std::int32_t) {}, [] { return blank.data(); }, [] {}};
+    ShowConfig quiet = config;
+    quiet.report = false;
+
+    Planner planner(opt);
+    FramePlan plan;
+    plan.run = show_run(planner, nothing, quiet);
+    plan.firstOut = planner.firstOut;
+    timing_reset();
+    return plan;
+}
+
+// The show on the fixed clock, each frame from the first written one on
+// turned into the requested files.
+class Recorder final : public MemoryBackend {
+public:
+    Recorder(const RecordOptions& opt, const FramePlan& plan)
+        : MemoryBackend(opt.fps, opt.skipAtMs, true), opt_(opt), plan_(plan) {}
+
+    // The sound file is read with the start-up's sound step; the files are
+    // opened once the pictures are in, as the show starts.
+    void open_audio() override {
+        if (wants_sound()) sound_load(soundBytes);
+    }
+    void start_audio() override;
+    void present(const std::uint32_t* words, std::int32_t t) override;
+    // After the run, and on a fatal error: what was written so far stays
+    // readable; a failure is kept for finish().
+    void close() override;
+
+    // The outcome of close(): ends the run when an output could not be
+    // completed. Prints the shots that never came.
+    void finish();
+
+    double wall_seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    }
+
+private:
+    bool wants_sound() const { return !opt_.audio.empty() || !opt_.mp4.empty(); }
+    void write_hashes(const std::uint32_t* words, std::int32_t t) const;
+
+    const RecordOptions& opt_;
+    const FramePlan& plan_;
+    std::size_t nextShot_ = 0;
+    std::string failure_;
+    std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
+};
+
+void Recorder::start_audio() {
+    if (!opt_.pngAtMs.empty() && mkdir(opt_.pngDir.c_str(), 0777) != 0 && errno != EEXIST)
+        run_error("cannot create " + opt_.pngDir + ": " + std::strerror(errno));
+    std::string audioPath = opt_.audio;
+    if (!opt_.mp4.empty() && audioPath.empty()) audioPath = tempAudio = opt_.mp4 + ".audio.wav";
+    if (wants_sound()) write_audio(audioPath, opt_.fps, plan_.firstOut, plan_.run.frames);
+    if (!opt_.video.empty()) {
+        videoFile = open_output(opt_.video);
+        y4m_write_header(videoFile, opt_.fps);
+    }
+    if (!opt_.mp4.empty()) {
+        start_ffmpeg(audioPath, opt_.mp4);
+        y4m_write_header(ffmpegPipe, opt_.fps);
+    }
+    wallStart_ = std::chrono::steady_clock::now();
+}
+
+void Recorder::write_hashes(const std::uint32_t* words, std::int32_t t) const {
+    std::printf("%d %016llx", static_cast<int>(t), static_cast<unsigned long long>(fnv1a_words({words, FRAME_WORDS})));
+    if (opt_.hashSlot >= 0) {
+        const Bitmap* b = bitmapSlots[opt_.hashSlot];
+        const std::size_t n = std::size_t(b->width) * b->height;
+        const std::uint64_t h = b->depth == DEPTH_TRUE ? fnv1a_words({b->words(), n}) : fnv1a_bytes({b->indices(), n});
+        std::printf(" %016llx", static_cast<unsigned long long>(h));
+    }
+    std::putchar('\n');
+}
+
+void Recorder::present(const std::uint32_t* words, std::int32_t t) {
+    const std::int64_t k = frames();
+    MemoryBackend::present(words, t);
+    if (k >= plan_.firstOut) {
+        if (videoFile && !y4m_write_frame(videoFile, screen()))
+            run_error("cannot write " + opt_.video + ": " + std::strerror(errno));
+        if (ffmpegPipe && !y4m_write_frame(ffmpegPipe, screen())) run_error("ffmpeg stopped reading the video");
+        if (opt_.hashes) write_hashes(words, t);
+    }
+    for (; nextShot_ < opt_.pngAtMs.size() && std::int64_t{opt_.pngAtMs[nextShot_]} * 1000 <= t; ++nextShot_) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/shot-%06d.png", static_cast<int>(opt_.pngAtMs[nextShot_]));
+        if (!png_write_screen((opt_.pngDir + name).c_str(), screen())) std::exit(1);
+    }
+    progress(k + 1, plan_.run.frames, wall_seconds());
+}
+
+void Recorder::close() {
+    if (videoFile && std::fclose(videoFile) != 0 && failure_.empty())
+        failure_ = "cannot write " + opt_.video + ": " + std::strerror(errno);
+    videoFile = nullptr;
+    const bool muxed = wait_ffmpeg();
+    if (!tempAudio.empty()) std::remove(tempAudio.c_str());
+    if (!opt_.mp4.empty() && !muxed && failure_.empty()) failure_ = "ffmpeg could not write " + opt_.mp4;
+    std::fflush(stdout);
+}
+
+void Recorder::finish() {
+    if (isatty(2)) std::fputc('\n', stderr);
+    if (!failure_.empty()) run_error(failure_);
+    for (; nextShot_ < opt_.pngAtMs.size(); ++nextShot_)
+        std::fprintf(stderr, "sixbit-record: no frame at %d ms before the show ended; no shot\n",
+                     static_cast<int>(opt_.pngAtMs[nextShot_]));
+}
+
+std::uint32_t steady_ticks() { return steady_ms(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,139 +302,31 @@ int main(int argc, char** argv) {
         usage_error("--mp4 needs ffmpeg, which is not installed here; write --video and --audio and mux them "
                     "with any tool that reads YUV4MPEG2 and WAV");
 
+    // The show ends at 185 s, or where the recording stops (--to).
+    ShowConfig config;
+    config.lastUs = std::min<std::int32_t>(DEMO_LAST_US, opt.toMs * 1000 - 1);
+    config.timingClock = steady_ticks;  // the timing rows tell where the CPU time went
+    config.report = false;              // printed once every file is complete
+
     // Which frames are written: the clock alone decides, before anything is
     // drawn. Every frame from 0 is played all the same, since the effects
     // carry state from frame to frame (particles, fire, palettes, the camera).
-    std::int64_t firstOut = -1, endFrame = 0;
-    std::int32_t endTime = 0;
-    {
-        FrameClock clock(opt.fps, opt.skipAtMs);
-        for (std::int64_t k = 0;; ++k) {
-            const std::int32_t t = clock.frame_time(k);
-            if (t > DEMO_LAST_US || t >= std::int64_t{opt.toMs} * 1000) {
-                endFrame = k;
-                endTime = t;
-                break;
-            }
-            if (firstOut < 0 && t >= std::int64_t{opt.fromMs} * 1000) firstOut = k;
-            clock.poll(t);
-        }
-    }
-    if (firstOut < 0) usage_error("no frame falls between --from and --to at this frame rate");
+    const FramePlan plan = plan_frames(opt, config);
+    if (plan.firstOut < 0) usage_error("no frame falls between --from and --to at this frame rate");
 
     struct stat gfx {};
     if (stat("gfx", &gfx) != 0 || !S_ISDIR(gfx.st_mode))
         usage_error("no gfx/ folder here: run sixbit-record from the asset folder (build/assets)");
 
     std::signal(SIGPIPE, SIG_IGN);
-    fatal_set_shutdown(close_outputs);
-    clock_set_source(steady_ms);
-    clock_start();
-
-    // Start-up in the player's order: border, sound, work bitmaps, pictures.
-    border_load(borderBytes);
-    const Target16 target{screenPixels.data(), SCREEN_W, SCREEN_H, SCREEN_W * 2};
-    draw_border(target, borderBytes);
-    const bool wantSound = !opt.audio.empty() || !opt.mp4.empty();
-    if (wantSound) sound_load(soundBytes);
-    create_work_bitmaps();
-    preload_assets();
-
-    // The work bitmaps are not cleared when created; every frame the show
-    // presents is drawn before it is read, but a hashed work slot may be looked
-    // at before the show first draws it, so start them at 0.
-    for (std::int32_t slot = SLOT_WORK_FIRST; slot < SLOT_COUNT; ++slot) {
-        const Bitmap* b = bitmapSlots[slot];
-        const std::size_t bytes = std::size_t(b->width) * b->height * (b->depth == DEPTH_TRUE ? 4 : 1);
-        std::memset(b->pixels, 0, bytes);
-        if (b->palette) {
-            std::memset(b->palette, 0, 256 * 4);
-            std::memset(b->basePalette, 0, 256 * 4);
-        }
-    }
-
-    if (!opt.pngAtMs.empty() && mkdir(opt.pngDir.c_str(), 0777) != 0 && errno != EEXIST)
-        run_error("cannot create " + opt.pngDir + ": " + std::strerror(errno));
-    std::string audioPath = opt.audio;
-    if (!opt.mp4.empty() && audioPath.empty()) audioPath = tempAudio = opt.mp4 + ".audio.wav";
-    if (wantSound) write_audio(audioPath, opt.fps, firstOut, endFrame);
-    if (!opt.video.empty()) {
-        videoFile = open_output(opt.video);
-        y4m_write_header(videoFile, opt.fps);
-    }
-    if (!opt.mp4.empty()) {
-        start_ffmpeg(audioPath, opt.mp4);
-        y4m_write_header(ffmpegPipe, opt.fps);
-    }
-
-    FrameClock clock(opt.fps, opt.skipAtMs);
-    std::size_t nextShot = 0;
-    std::int32_t frameCount = 0;
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto wall_seconds = [&] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    };
-    for (std::int64_t k = 0; k < endFrame; ++k) {
-        // The loop of the player, with the clock readings replaced by frame k's
-        // time: the timeline walk, then the presentation, timed as "Refresh".
-        const std::int32_t t = clock.frame_time(k);
-        demo_time_us = t;
-        walk_timeline(t);
-
-        timing_start();
-        const Bitmap* screen = slot_get(SLOT_SCREEN);
-        ++frameCount;
-        draw_frame(target, screen->words());
-        timing_stop(REFRESH_KEY);
-
-        if (k >= firstOut) {
-            if (videoFile && !y4m_write_frame(videoFile, screenPixels))
-                run_error("cannot write " + opt.video + ": " + std::strerror(errno));
-            if (ffmpegPipe && !y4m_write_frame(ffmpegPipe, screenPixels)) run_error("ffmpeg stopped reading the video");
-            if (opt.hashes) {
-                std::printf("%d %016llx", static_cast<int>(t),
-                            static_cast<unsigned long long>(fnv1a_words({screen->words(), FRAME_WORDS})));
-                if (opt.hashSlot >= 0) {
-                    const Bitmap* b = bitmapSlots[opt.hashSlot];
-                    const std::size_t n = std::size_t(b->width) * b->height;
-                    const std::uint64_t h = b->depth == DEPTH_TRUE ? fnv1a_words({b->words(), n})
-                                                                   : fnv1a_bytes({b->indices(), n});
-                    std::printf(" %016llx", static_cast<unsigned long long>(h));
-                }
-                std::putchar('\n');
-            }
-        }
-        for (; nextShot < opt.pngAtMs.size() && std::int64_t{opt.pngAtMs[nextShot]} * 1000 <= t; ++nextShot) {
-            char name[32];
-            std::snprintf(name, sizeof name, "/shot-%06d.png", static_cast<int>(opt.pngAtMs[nextShot]));
-            if (!png_write_screen((opt.pngDir + name).c_str(), screenPixels)) std::exit(1);
-        }
-
-        clock.poll(t);
-        progress(k + 1, endFrame, wall_seconds());
-    }
-    const double wall = wall_seconds();
-    if (isatty(2)) std::fputc('\n', stderr);
-
-    if (videoFile && std::fclose(videoFile) != 0) run_error("cannot write " + opt.video + ": " + std::strerror(errno));
-    videoFile = nullptr;
-    if (!opt.mp4.empty()) {
-        const bool muxed = wait_ffmpeg();
-        if (!tempAudio.empty()) std::remove(tempAudio.c_str());
-        if (!muxed) run_error("ffmpeg could not write " + opt.mp4);
-    }
-    for (; nextShot < opt.pngAtMs.size(); ++nextShot)
-        std::fprintf(stderr, "sixbit-record: no frame at %d ms before the show ended; no shot\n",
-                     static_cast<int>(opt.pngAtMs[nextShot]));
+    Recorder recorder(opt, plan);
+    const ShowResult run = show_run(recorder, TIMELINE_SCENE, config);
+    const double wall = recorder.wall_seconds();
+    recorder.finish();
 
     // The player's report: frames, the demo time reached, the timing rows.
-    release_all_slots();
-    const float seconds = static_cast<float>(endTime) / 1000000.0f;
-    std::printf("%i Frames rendered in %f secs.\n", static_cast<int>(frameCount), seconds);
-    std::printf("%f FPS\n", static_cast<float>(frameCount) / seconds);
-    timing_report();
-    std::fflush(stdout);
+    show_report(run);
     std::fprintf(stderr, "sixbit-record: %d frames in %.1f s (%.1f frames per second)\n",
-                 static_cast<int>(frameCount), wall, wall > 0 ? frameCount / wall : 0.0);
+                 static_cast<int>(run.frames), wall, wall > 0 ? run.frames / wall : 0.0);
     return 0;
 }
