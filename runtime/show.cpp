@@ -32,18 +32,23 @@ void pace(ShowBackend& backend, std::uint32_t& startTicks, std::int32_t frames, 
     }
 }
 
+// Demo clock readings: the backend's ticks since the run's start, in
+// microseconds, wrapping in 32 bits.
+std::int32_t now_us(const ShowRun& run) {
+    return static_cast<std::int32_t>((run.backend->ticks_ms() - run.startTicks) * 1000u);
+}
+
 }  // namespace
 
-ShowResult show_run(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config) {
+ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config) {
     activeBackend = &backend;
     fatal_set_shutdown(shutdown_devices);
     demo_time_us = 0;  // what a fatal error reports until the first frame
 
-    // The demo clock: the backend's ticks since here, in microseconds.
+    // The demo clock: the backend's ticks from here on.
     clock_set_source(config.timingClock ? config.timingClock : backend_ticks);
     clock_start();
-    const std::uint32_t startTicks = backend.ticks_ms();
-    const auto now_us = [&] { return static_cast<std::int32_t>((backend.ticks_ms() - startTicks) * 1000u); };
+    ShowRun run{&backend, &scene, config, backend.ticks_ms(), 0, 0, 0, INPUT_NONE};
 
     backend.open_video();
     backend.open_audio();
@@ -51,41 +56,52 @@ ShowResult show_run(ShowBackend& backend, const ShowScene& scene, const ShowConf
     backend.start_audio();
 
     // Skips lower the origin, so demo time runs ahead of the wall clock.
-    std::int32_t timelineOrigin = now_us();
-    std::uint32_t paceStart = backend.ticks_ms();
-    std::int32_t frameCount = 0;
-    int input = backend.poll_input();
+    run.timelineOrigin = now_us(run);
+    run.paceStart = backend.ticks_ms();
+    run.input = backend.poll_input();
+    return run;
+}
 
-    while (input != INPUT_QUIT) {
-        if (now_us() - timelineOrigin > config.lastUs) break;
-        const std::int32_t t = now_us() - timelineOrigin;
-        demo_time_us = t;
-        // Taken after t: this frame is still drawn at the old position.
-        if (input == INPUT_SKIP) timelineOrigin -= SKIP_US;
+bool show_frame(ShowRun& run) {
+    ShowBackend& backend = *run.backend;
+    if (run.input == INPUT_QUIT) return false;
+    if (now_us(run) - run.timelineOrigin > run.config.lastUs) return false;
+    const std::int32_t t = now_us(run) - run.timelineOrigin;
+    demo_time_us = t;
+    // Taken after t: this frame is still drawn at the old position.
+    if (run.input == INPUT_SKIP) run.timelineOrigin -= SKIP_US;
 
-        scene.walk(t);
+    run.scene->walk(t);
 
-        timing_start();
-        const std::uint32_t* words = scene.frame();
-        ++frameCount;
-        backend.present(words, t);
-        timing_stop(REFRESH_KEY);
+    timing_start();
+    const std::uint32_t* words = run.scene->frame();
+    ++run.frameCount;
+    backend.present(words, t);
+    timing_stop(REFRESH_KEY);
 
-        input = backend.poll_input();
-        if (config.fps > 0 && input != INPUT_QUIT) pace(backend, paceStart, frameCount, config.fps);
-    }
+    run.input = backend.poll_input();
+    if (run.config.fps > 0 && run.input != INPUT_QUIT) pace(backend, run.paceStart, run.frameCount, run.config.fps);
+    return true;
+}
 
-    const std::int32_t finalUs = now_us() - timelineOrigin;
-    backend.stop_audio();
-    scene.release();
-    backend.close();
+ShowResult show_end(ShowRun& run) {
+    const ShowResult result{run.frameCount, now_us(run) - run.timelineOrigin};
+    run.backend->stop_audio();
+    run.scene->release();
+    run.backend->close();
     fatal_set_shutdown(nullptr);
     clock_set_source(nullptr);
     activeBackend = nullptr;
 
-    const ShowResult result{frameCount, finalUs};
-    if (config.report) show_report(result);
+    if (run.config.report) show_report(result);
     return result;
+}
+
+ShowResult show_run(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config) {
+    ShowRun run = show_start(backend, scene, config);
+    while (show_frame(run)) {
+    }
+    return show_end(run);
 }
 
 void show_report(const ShowResult& result) {

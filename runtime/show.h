@@ -59,16 +59,39 @@ struct ShowResult {
     std::int32_t finalUs;  // the demo time reached, skipped seconds included
 };
 
-// Plays the scene on the backend. Start-up: the backend's clock taken as the
-// reference, video, audio (paused), the scene's pictures, the sound started,
-// the timeline origin taken, a first poll. Each frame: the end test, the demo
-// time (a second reading), a skip polled on the previous frame (it moves the
-// origin back a second after this frame's time was taken), the walk, the
-// presentation timed as "Refresh", one poll. Shutdown: the demo time reached,
-// the sound paused, the pictures released, the devices closed, then the
-// frame count, the frame rate and the timing report. A fatal error on the
-// way pauses the sound and closes the devices before its line is printed.
+// Plays the scene on the backend: show_start, show_frame until it says the
+// run is over, show_end. A fatal error on the way pauses the sound and closes
+// the devices before its line is printed.
 ShowResult show_run(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config);
+
+// The same run a frame at a time, for hosts that call back once per frame
+// (a browser's animation frames). One run at a time per process.
+struct ShowRun {
+    ShowBackend* backend;
+    const ShowScene* scene;
+    ShowConfig config;
+    std::uint32_t startTicks;      // the demo clock's reference
+    std::int32_t timelineOrigin;   // demo time is the clock minus this; a skip lowers it
+    std::uint32_t paceStart;       // ticks at which pacing counts frames from
+    std::int32_t frameCount;
+    int input;                     // the last poll's result
+};
+
+// Start-up: the backend's clock taken as the reference, video, audio
+// (paused), the scene's pictures, the sound started, the timeline origin
+// taken, a first poll.
+ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config);
+
+// One frame: the end test, the demo time (a second reading), a skip polled on
+// the previous frame (it moves the origin back a second after this frame's
+// time was taken), the walk, the presentation timed as "Refresh", one poll,
+// and the pacing sleep. False, with nothing drawn, once the run is over: the
+// last poll gave INPUT_QUIT or the demo time is past config.lastUs.
+bool show_frame(ShowRun& run);
+
+// Shutdown: the demo time reached, the sound paused, the pictures released,
+// the devices closed; then, with config.report, the report.
+ShowResult show_end(ShowRun& run);
 
 // The closing report: "<frames> Frames rendered in <seconds> secs.", the
 // frame rate over the demo time reached, and the timing report.
