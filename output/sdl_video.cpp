@@ -23,6 +23,10 @@ Rgb32Layout layout{};    // its channels
 ScreenRect band{};       // what each frame changes
 bool flipWhole = false;  // a double-buffered hardware surface: SDL_Flip
 
+// How a fatal error for a missing display begins: scripts/run records the
+// show instead when it sees it.
+constexpr const char* NO_DISPLAY = "No graphical display could be opened";
+
 // SDL's fallback drivers that draw into the terminal as text.
 bool is_text_driver(const char* name) { return std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0; }
 
@@ -67,17 +71,17 @@ void quiet_text_drivers() {
 
 void video_init(const VideoOptions& options) {
     quiet_text_drivers();
-    // A failure here (no display, no sound device) shows up below as a mode
-    // that cannot be set, or later as silence.
+    // A sound device that cannot be opened is not an error (the demo runs
+    // silent); a display that cannot be opened is.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) fatal_error((std::string(NO_DISPLAY) + ": " + SDL_GetError()).c_str());
 
     char driver[32] = "";
     if (SDL_VideoDriverName(driver, sizeof driver) && is_text_driver(driver)) {
         const char* asked = std::getenv("SDL_VIDEODRIVER");
         if (!asked || std::strcmp(asked, driver) != 0) {
-            const std::string message =
-                "No graphical display could be opened (SDL found only its text-mode driver " + std::string(driver) +
-                "; is DISPLAY set to a running X server?)";
+            const std::string message = std::string(NO_DISPLAY) + ": SDL found only its text-mode driver " + driver +
+                                        " (is DISPLAY set to a running X server?)";
             fatal_error(message.c_str());
         }
     }

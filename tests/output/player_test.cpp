@@ -1,6 +1,12 @@
 // The player on SDL's dummy video driver: the sound track as SDL's disk audio
-// driver writes it, -nosound, and the start-up failures of the output devices.
+// driver writes it, -nosound, the start-up failures of the output devices,
+// the command line as the viewer meets it, the asset folder beside the
+// program, and the refusal of a text-mode display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -16,17 +22,22 @@ constexpr int BLOCK = 8192;  // bytes per callback: 4096 samples of 16 bits
 
 struct PlayerRun {
     int status;
-    std::string output;
+    std::string output;  // standard output
+    std::string errors;  // standard error
 };
 
+// Runs the player (or another program given as player) in dir, on the dummy
+// video driver unless env says otherwise.
 PlayerRun run_player(const std::string& dir, const std::vector<std::string>& args,
-                     const std::vector<std::string>& env) {
-    std::vector<std::string> argv = {player_path()};
+                     const std::vector<std::string>& env, const std::string& player = player_path()) {
+    std::vector<std::string> argv = {player};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> vars = {"SDL_VIDEODRIVER=dummy"};
     vars.insert(vars.end(), env.begin(), env.end());
+    std::filesystem::remove(dir + "/stdout.txt");
+    std::filesystem::remove(dir + "/stdout.txt.err");
     const int status = wait_exit(spawn(argv, dir, vars, dir + "/stdout.txt"), 120);
-    return {status, read_file(dir + "/stdout.txt")};
+    return {status, read_file(dir + "/stdout.txt"), read_file(dir + "/stdout.txt.err")};
 }
 
 TEST(Player, TheDiskAudioDriverGetsTheSoundFileExpanded) {
@@ -95,7 +106,7 @@ TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
     const Case cases[] = {
         {"no_border", false, 4096, "dummy", "Fatal Error: File not found:gfx/border.chk"},
         {"no_sound", true, 0, "dummy", "Fatal Error: File not found:sound/sound.raw"},
-        {"no_video", true, 4096, "no_such_driver", "Fatal Error: Video mode 640x400x16 not available: "},
+        {"no_video", true, 4096, "no_such_driver", "Fatal Error: No graphical display could be opened: "},
     };
     for (const Case& c : cases) {
         const std::string dir = fresh_dir(std::string("player_") + c.name);
@@ -108,6 +119,78 @@ TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
         EXPECT_TRUE(r.output.size() > end.size() && r.output.ends_with(end)) << c.name << ": " << r.output;
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.name << ": " << r.output;
     }
+}
+
+TEST(Player, HelpPrintsTheUsageAndOpensNothing) {
+    // No assets and no video driver: either would fail if anything were opened.
+    const std::string dir = fresh_dir("player_help");
+    for (const char* help : {"-help", "--help", "-h"}) {
+        const PlayerRun r = run_player(dir, {help}, {"SDL_VIDEODRIVER=no_such_driver"});
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.output.rfind("Usage: sixbit [options]\n", 0), 0u) << r.output;
+        for (const char* option : {"-nosound", "-window", "-scale N", "-fit", "-fps N", "Escape", "Space"})
+            EXPECT_NE(r.output.find(option), std::string::npos) << option;
+        EXPECT_EQ(r.errors, "") << help;
+    }
+}
+
+TEST(Player, UnknownArgumentsAreNamedOnceAndIgnored) {
+    const std::string dir = fresh_dir("player_unknown");
+    write_test_assets(dir, true, 0);
+    const PlayerRun r = run_player(dir, {"--nosound", "-nosound", "-frobnicate"},
+                                   {"SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_QUIT_FRAMES=3"});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(report_mismatch(r.output, 3), "");
+    EXPECT_EQ(r.errors,
+              "sixbit: ignoring unknown argument '--nosound'\nsixbit: ignoring unknown argument '-frobnicate'\n");
+}
+
+TEST(Player, ABadOptionValueIsAUsageError) {
+    const std::string dir = fresh_dir("player_bad_value");
+    const PlayerRun r = run_player(dir, {"-scale", "9"}, {});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, "sixbit: -scale takes a whole number from 1 to 8, not '9'\nTry 'sixbit -help'.\n");
+}
+
+// Started from a folder without gfx/, the player reads the asset folder
+// beside its own executable; with neither, the first missing file says so.
+TEST(Player, WithoutGfxHereTheAssetsBesideTheProgramServe) {
+    const std::string root = fresh_dir("player_beside");
+    std::filesystem::create_directories(root + "/bin");
+    const std::string copy = root + "/bin/player";
+    std::filesystem::copy_file(player_path(), copy);
+    const std::string elsewhere = root + "/elsewhere";
+    std::filesystem::create_directories(elsewhere);
+
+    const PlayerRun lost = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.output, "Fatal Error: File not found:gfx/border.chk at :0.000000\n");
+
+    write_test_assets(root + "/bin/assets", true, 0);
+    const PlayerRun found = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
+    EXPECT_EQ(found.status, 0) << found.output;
+    EXPECT_EQ(report_mismatch(found.output, 3), "");
+}
+
+// With no display to reach and no driver asked for, SDL 1.2 falls back to
+// drawing the show as text into the terminal: the player refuses that with
+// one line instead, and nothing reaches the terminal.
+TEST(Player, ATextModeDisplayIsRefused) {
+    struct stat fb;
+    if (stat("/dev/fb0", &fb) == 0) GTEST_SKIP() << "a framebuffer console is a graphical display here";
+    const std::string dir = fresh_dir("player_text");
+    write_test_assets(dir, true, 0);
+    const std::vector<std::string> argv = {"env", "-u", "DISPLAY", "-u", "SDL_VIDEODRIVER", "-u", "CACA_DRIVER",
+                                           player_path(), "-nosound"};
+    const int status = wait_exit(spawn(argv, dir, {"OUTPUT_TEST_QUIT_FRAMES=3"}, dir + "/text.txt"), 60);
+    const std::string output = read_file(dir + "/text.txt");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_EQ(output.rfind("Fatal Error: No graphical display could be opened", 0), 0u) << output;
+    EXPECT_TRUE(output.ends_with(" at :0.000000\n")) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(output.find('\x1b'), std::string::npos) << "terminal control codes written";
+    EXPECT_EQ(read_file(dir + "/text.txt.err").find('\x1b'), std::string::npos) << "terminal control codes written";
 }
 
 }  // namespace

@@ -15,17 +15,31 @@
 
 namespace {
 
-constexpr std::uint16_t SENTINEL = 0xa5a5;
 constexpr std::size_t GUARD = 4096;  // pixels past the last row that must stay untouched
 
 // A buffer of height rows of pitch bytes, plus a guard, all SENTINEL.
-struct Buffer {
-    std::vector<std::uint16_t> mem;
-    Target16 target;
-    Buffer(std::int32_t w, std::int32_t h, std::int32_t pitch)
-        : mem(static_cast<std::size_t>(h) * static_cast<std::size_t>(pitch / 2) + GUARD, SENTINEL),
-          target{mem.data(), w, h, pitch} {}
+template <class Pixel, class Target>
+struct BufferOf {
+    static constexpr Pixel SENTINEL = static_cast<Pixel>(0xa5a5a5a5u);
+    std::vector<Pixel> mem;
+    Target target;
+    BufferOf(std::int32_t w, std::int32_t h, std::int32_t pitch, Rgb32Layout layout = XRGB8888)
+        : mem(static_cast<std::size_t>(h) * static_cast<std::size_t>(pitch / sizeof(Pixel)) + GUARD, SENTINEL),
+          target(make(w, h, pitch, layout)) {}
+
+private:
+    Target make(std::int32_t w, std::int32_t h, std::int32_t pitch, Rgb32Layout layout) {
+        if constexpr (sizeof(Pixel) == 2) {
+            (void)layout;
+            return {mem.data(), w, h, pitch};
+        } else {
+            return {mem.data(), w, h, pitch, layout};
+        }
+    }
 };
+using Buffer = BufferOf<std::uint16_t, Target16>;
+using Buffer32 = BufferOf<std::uint32_t, Target32>;
+constexpr std::uint16_t SENTINEL = Buffer::SENTINEL;
 
 struct Shape {
     std::int32_t w, h, pitch;
@@ -51,26 +65,44 @@ const Shape SHAPES[] = {
 
 // What a pixel of the buffer must hold after drawing a picture of srcW x srcH
 // pixels, each sx x sy on screen, at corner c: the pixel's value when (col,
-// row) is inside both the block and the visible area, else SENTINEL.
-template <class Value>
-void expect_drawn(const Buffer& b, const Shape& s, ScreenCorner c, std::int32_t srcW, std::int32_t srcH, int sx, int sy,
-                  Value value) {
-    const std::int32_t stride = s.pitch / 2;
-    const std::int32_t visible = std::min(s.w, stride);
+// row) is inside both the block and the visible area, else the sentinel.
+template <class B, class Value>
+void expect_drawn(const B& b, std::int32_t w, std::int32_t h, std::int32_t pitch, ScreenCorner c, std::int32_t srcW,
+                  std::int32_t srcH, int sx, int sy, Value value) {
+    using Pixel = typename decltype(b.mem)::value_type;
+    const std::int32_t stride = pitch / static_cast<std::int32_t>(sizeof(Pixel));
+    const std::int32_t visible = std::min(w, stride);
     int bad = 0;
     for (std::size_t k = 0; k < b.mem.size() && bad < 5; ++k) {
         const auto row = static_cast<std::int32_t>(stride ? k / static_cast<std::size_t>(stride) : 0);
         const auto col = static_cast<std::int32_t>(stride ? k % static_cast<std::size_t>(stride) : 0);
-        std::uint16_t expected = SENTINEL;
-        const bool inBuffer = stride > 0 && row < s.h && col < visible;
+        Pixel expected = B::SENTINEL;
+        const bool inBuffer = stride > 0 && row < h && col < visible;
         if (inBuffer && col >= c.x && col < c.x + srcW * sx && row >= c.y && row < c.y + srcH * sy)
             expected = value(((row - c.y) / sy) * srcW + (col - c.x) / sx);
         if (b.mem[k] != expected) {
             ++bad;
-            ADD_FAILURE() << s.w << "x" << s.h << " pitch " << s.pitch << ": pixel " << col << "," << row
-                          << " (word " << k << ") is " << b.mem[k] << ", expected " << expected;
+            ADD_FAILURE() << w << "x" << h << " pitch " << pitch << ": pixel " << col << "," << row << " (word " << k
+                          << ") is " << std::hex << b.mem[k] << ", expected " << expected;
         }
     }
+}
+template <class Value>
+void expect_drawn(const Buffer& b, const Shape& s, ScreenCorner c, std::int32_t srcW, std::int32_t srcH, int sx, int sy,
+                  Value value) {
+    expect_drawn(b, s.w, s.h, s.pitch, c, srcW, srcH, sx, sy, value);
+}
+
+std::vector<std::uint32_t> test_frame() {
+    std::vector<std::uint32_t> words(FRAME_WORDS);
+    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) words[i] = test_frame_word(i);
+    return words;
+}
+
+std::span<const std::uint8_t, BORDER_BYTES> test_border() {
+    static const std::string file = test_border_file(BORDER_BYTES);
+    return std::span<const std::uint8_t, BORDER_BYTES>(reinterpret_cast<const std::uint8_t*>(file.data()),
+                                                       BORDER_BYTES);
 }
 
 TEST(Screen, WordConversionTakesTheChannelBytesAsTheyStand) {
@@ -95,8 +127,7 @@ TEST(Screen, WordConversionTakesTheChannelBytesAsTheyStand) {
 }
 
 TEST(Screen, FrameIsDrawnFourByTwoCentredAndNothingElseChanges) {
-    std::vector<std::uint32_t> words(FRAME_WORDS);
-    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) words[i] = test_frame_word(i);
+    const std::vector<std::uint32_t> words = test_frame();
     for (const Shape& s : SHAPES) {
         Buffer b(s.w, s.h, s.pitch);
         draw_frame(b.target, words.data());
@@ -105,8 +136,7 @@ TEST(Screen, FrameIsDrawnFourByTwoCentredAndNothingElseChanges) {
 }
 
 TEST(Screen, FrameCornersOnCommonScreens) {
-    std::vector<std::uint32_t> words(FRAME_WORDS);
-    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) words[i] = test_frame_word(i);
+    const std::vector<std::uint32_t> words = test_frame();
     // The first and last pixel of the frame, and the pixels just outside it.
     for (const Shape& s : {SHAPES[0], SHAPES[1], SHAPES[2]}) {
         Buffer b(s.w, s.h, s.pitch);
@@ -124,14 +154,97 @@ TEST(Screen, FrameCornersOnCommonScreens) {
 }
 
 TEST(Screen, BorderIsDrawnTwoByTwoCentredAndNothingElseChanges) {
-    const std::string file = test_border_file(BORDER_BYTES);
-    const std::span<const std::uint8_t, BORDER_BYTES> border(reinterpret_cast<const std::uint8_t*>(file.data()),
-                                                            BORDER_BYTES);
     for (const Shape& s : SHAPES) {
         Buffer b(s.w, s.h, s.pitch);
-        draw_border(b.target, border);
+        draw_border(b.target, test_border());
         expect_drawn(b, s, s.border, BORDER_W, BORDER_H, 2, 2, test_border_565);
     }
+}
+
+// RGB565 widened to 8 bits a channel by repeating the top bits.
+TEST(Screen, ThirtyTwoBitPixelsAreTheRgb565ColoursWidened) {
+    struct Case {
+        std::uint16_t rgb565;
+        std::uint32_t xrgb;
+    };
+    const Case cases[] = {
+        {0x0000, 0x000000}, {0xffff, 0xffffff}, {0xf800, 0xff0000}, {0x07e0, 0x00ff00}, {0x001f, 0x0000ff},
+        {0x8410, 0x848284},  // red 16 -> 132, green 32 -> 130, blue 16 -> 132
+        {0x0821, 0x080408},  // the lowest bit of each: 1 -> 8, 1 -> 4, 1 -> 8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(rgb32_from_565(c.rgb565, XRGB8888), c.xrgb) << std::hex << c.rgb565;
+        // The same channels at other places: blue, green, red from the top.
+        const std::uint32_t abgr = (c.xrgb & 0xff) << 16 | (c.xrgb & 0xff00) | (c.xrgb >> 16 & 0xff);
+        EXPECT_EQ(rgb32_from_565(c.rgb565, Rgb32Layout{0, 8, 16}), abgr) << std::hex << c.rgb565;
+    }
+}
+
+// Whole-pixel scaling: every frame pixel 4N x 2N and every border pixel
+// 2N x 2N, both centred, clipped, into 16- and 32-bit buffers of several
+// shapes, against the per-screen-pixel reference.
+TEST(Screen, ScaledPicturesAreCentredWholePixelBlocksAtBothDepths) {
+    const std::vector<std::uint32_t> words = test_frame();
+    struct ScaledShape {
+        std::int32_t w, h, pitch16, scale;
+    };
+    const ScaledShape shapes[] = {
+        {1280, 800, 2560, 2}, {1920, 1080, 3840, 2}, {1920, 1080, 3872, 3},  // scale 3 clipped at the top and bottom
+        {3840, 2160, 7680, 5}, {1366, 767, 2740, 2},  {700, 500, 1400, 8},   // mostly outside
+    };
+    const Rgb32Layout abgr{0, 8, 16};
+    for (const ScaledShape& s : shapes) {
+        const ScreenCorner frame = frame_origin(s.w, s.h, s.scale), border = border_origin(s.w, s.h, s.scale);
+        EXPECT_EQ(frame.x, s.w / 2 - 320 * s.scale);
+        EXPECT_EQ(frame.y, s.h / 2 - 128 * s.scale);
+        EXPECT_EQ(border.y, s.h / 2 - 200 * s.scale);
+        const int fx = 4 * s.scale, fy = 2 * s.scale, bs = 2 * s.scale;
+
+        Buffer f16(s.w, s.h, s.pitch16), b16(s.w, s.h, s.pitch16);
+        draw_frame(f16.target, words.data(), s.scale);
+        draw_border(b16.target, test_border(), s.scale);
+        expect_drawn(f16, s.w, s.h, s.pitch16, frame, FRAME_W, FRAME_H, fx, fy, test_frame_565);
+        expect_drawn(b16, s.w, s.h, s.pitch16, border, BORDER_W, BORDER_H, bs, bs, test_border_565);
+
+        Buffer32 f32(s.w, s.h, 2 * s.pitch16, abgr), b32(s.w, s.h, 2 * s.pitch16, abgr);
+        draw_frame(f32.target, words.data(), s.scale);
+        draw_border(b32.target, test_border(), s.scale);
+        expect_drawn(f32, s.w, s.h, 2 * s.pitch16, frame, FRAME_W, FRAME_H, fx, fy,
+                     [&](std::int32_t i) { return rgb32_from_565(test_frame_565(i), abgr); });
+        expect_drawn(b32, s.w, s.h, 2 * s.pitch16, border, BORDER_W, BORDER_H, bs, bs,
+                     [&](std::int32_t i) { return rgb32_from_565(test_border_565(i), abgr); });
+    }
+}
+
+TEST(Screen, TheFrameBandIsWhatAFrameCoversOnTheScreen) {
+    struct Case {
+        std::int32_t w, h, scale;
+        ScreenRect band;
+    };
+    const Case cases[] = {
+        {640, 400, 1, {0, 72, 640, 256}},      {1920, 1080, 1, {640, 412, 640, 256}},
+        {1366, 767, 1, {363, 255, 640, 256}},  {1920, 1080, 3, {0, 156, 1920, 768}},
+        {3840, 2160, 5, {320, 440, 3200, 1280}}, {600, 200, 1, {0, 0, 600, 200}},  // clipped on all sides
+        {1280, 800, 0, {320, 272, 640, 256}},    // scales outside 1..8 are held to them
+        {0, 0, 1, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = frame_rect(c.w, c.h, c.scale);
+        EXPECT_EQ((std::array<std::int32_t, 4>{r.x, r.y, r.w, r.h}),
+                  (std::array<std::int32_t, 4>{c.band.x, c.band.y, c.band.w, c.band.h}))
+            << c.w << "x" << c.h << " at " << c.scale;
+    }
+}
+
+TEST(Screen, FitTakesTheLargestWholeScaleOfTheBorder) {
+    struct Case {
+        std::int32_t w, h, scale;
+    };
+    const Case cases[] = {
+        {640, 400, 1}, {1279, 800, 1}, {1280, 800, 2}, {1920, 1080, 2}, {2560, 1440, 3},
+        {3840, 2160, 5}, {7680, 4320, 8}, {20000, 20000, 8}, {320, 200, 1}, {0, 0, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(fit_scale(c.w, c.h), c.scale) << c.w << "x" << c.h;
 }
 
 // Runs the body inside a fresh folder and comes back.

@@ -1,6 +1,7 @@
-// The player on a real X server: a virtual 1280x800 screen of 16 bits, a
-// screenshot checked pixel by pixel against where the border and the frame
-// belong, and Escape typed on the server's keyboard.
+// The player on a real X server: virtual screens of 16 and 24 bits, full
+// screen, in a window and scaled to fit, each screenshot checked pixel by
+// pixel against where the border and the frame belong, and the show ended by
+// Escape typed on the server's keyboard, by SIGINT and by SIGTERM.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,14 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "output/screen.h"
 #include "tests/output/patterns.h"
 #include "tests/output/player_run.h"
 #include "tests/support/child.h"
 
 namespace {
-
-constexpr int SCREEN_W = 1280;
-constexpr int SCREEN_H = 800;
 
 // An Xvfb that picks a free display number itself (-displayfd), so that tests
 // running side by side never collide; stopped by its own pid.
@@ -27,12 +26,11 @@ struct VirtualScreen {
     pid_t pid = -1;
     std::string display;  // ":<n>", empty if the server did not come up
 
-    explicit VirtualScreen(const std::string& xvfb, const std::string& logPath) {
+    VirtualScreen(const std::string& xvfb, const std::string& geometry, const std::string& logPath) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                     std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) + "x16", "-nolisten", "tcp"},
-                    ".", {}, logPath, fds[1]);
+        pid = spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp", "-noreset"}, ".",
+                    {}, logPath, fds[1]);
         close(fds[1]);
         // The server writes its display number once it accepts clients.
         std::string number;
@@ -54,17 +52,27 @@ struct VirtualScreen {
 struct Image {
     int width = 0, height = 0, maxval = 0;
     std::string data;
-    // The pixel as RGB565, channels scaled back from maxval.
-    std::uint16_t rgb565(int x, int y) const {
+    int channel(int x, int y, int c) const {
         const int bytes = maxval > 255 ? 2 : 1;
-        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3 * bytes;
-        int v[3];
-        for (int c = 0; c < 3; ++c) {
-            const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at + c * bytes);
-            v[c] = bytes == 2 ? p[0] << 8 | p[1] : p[0];
-        }
-        const auto scale = [this](int value, int top) { return (value * top + maxval / 2) / maxval; };
-        return static_cast<std::uint16_t>(scale(v[0], 31) << 11 | scale(v[1], 63) << 5 | scale(v[2], 31));
+        const std::size_t at = ((static_cast<std::size_t>(y) * width + x) * 3 + c) * bytes;
+        const auto* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+        return bytes == 2 ? p[0] << 8 | p[1] : p[0];
+    }
+    // The pixel as RGB565: the top bits of each channel. xwdtopnm widens a
+    // 16-bit screen's channels to maxval 65535 in its own way (not by
+    // repeating bits), but always keeps them on top.
+    std::uint16_t rgb565(int x, int y) const {
+        const auto top = [&](int c, int bits) {
+            const int v16 = maxval > 255 ? channel(x, y, c) : channel(x, y, c) * 257;
+            return v16 >> (16 - bits);
+        };
+        return static_cast<std::uint16_t>(top(0, 5) << 11 | top(1, 6) << 5 | top(2, 5));
+    }
+    // The pixel in 8 bits a channel (a 24-bit screen dumped at maxval 65535
+    // holds each byte twice).
+    std::uint32_t rgb888(int x, int y) const {
+        const auto byte = [&](int c) { return (channel(x, y, c) * 255 + maxval / 2) / maxval; };
+        return static_cast<std::uint32_t>(byte(0) << 16 | byte(1) << 8 | byte(2));
     }
 };
 
@@ -79,70 +87,141 @@ bool parse_ppm(const std::string& file, Image& image) {
     return image.data.size() >= need;
 }
 
-TEST(Xvfb, BorderAndFrameShowCentredOnTheScreenAndEscapeEndsTheRun) {
-    const std::string xvfb = find_on_path("Xvfb");
-    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+enum class End { Escape, Interrupt, Terminate };
 
-    const std::string dir = fresh_dir("xvfb");
-    write_test_assets(dir, true, 300000);
-    VirtualScreen screen(xvfb, dir + "/xvfb.log");
-    ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
-    const std::string displayVar = "DISPLAY=" + screen.display;
+struct Case {
+    const char* geometry;  // the virtual screen, WxHxDEPTH
+    std::vector<std::string> args;
+    End end;
+    int areaW, areaH;  // what the player draws on: the screen, or its window
+    int scale;
+};
 
-    // SDL's X11 code leaves a few strings of libX11 unreleased at exit; a
-    // sanitizer build must not count those against the player.
-    write_file(dir + "/lsan.supp", "leak:libX11.so\n");
-    const pid_t player = spawn({player_path()}, dir,
-                               {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
-                                "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
-                               dir + "/stdout.txt");
-    if (!wait_for_file(dir + "/ready", 60)) {
-        kill(player, SIGKILL);
-        wait_exit(player, 10);
-        FAIL() << "the player drew no frames: " << read_file(dir + "/stdout.txt")
-               << read_file(dir + "/stdout.txt.err");
-    }
+// The part of the screenshot the player draws on.
+struct Area {
+    int x, y, w, h;
+};
 
-    const std::string shot = dir + "/shot.xwd";
-    const int xwd = run_tool({"xwd", "-root", "-silent", "-out", shot}, {displayVar}, dir + "/xwd.txt");
-    const int convert = run_tool({"xwdtopnm", shot}, {}, dir + "/shot.ppm");
-    const int key = run_tool({"xdotool", "key", "Escape"}, {displayVar}, dir + "/xdotool.txt");
-    const int status = wait_exit(player, 60);
-    const std::string output = read_file(dir + "/stdout.txt");
-
-    EXPECT_EQ(xwd, 0) << read_file(dir + "/xwd.txt.err");
-    EXPECT_EQ(key, 0) << read_file(dir + "/xdotool.txt.err");
-    EXPECT_EQ(status, 0) << output << read_file(dir + "/stdout.txt.err");
-    EXPECT_EQ(report_mismatch(output, -1), "");
-
-    ASSERT_EQ(convert, 0) << read_file(dir + "/shot.ppm.err");
-    Image image;
-    ASSERT_TRUE(parse_ppm(read_file(dir + "/shot.ppm"), image));
-    ASSERT_EQ(image.width, SCREEN_W);
-    ASSERT_EQ(image.height, SCREEN_H);
-
-    // Border at (320, 200), 640x400; frame at (320, 272), 640x256, over the
-    // border's middle rows; black around both.
+// Border (640N x 400N) and frame (640N x 256N) centred on the area, each
+// frame pixel 4N x 2N and border pixel 2N x 2N, black around both. On a
+// 24-bit screen the colours are RGB565 widened by repeating the top bits,
+// checked exactly; on a 16-bit one, as RGB565.
+void expect_picture(const Image& image, const Area& area, const Case& c, bool deep) {
+    const int n = c.scale;
+    const int bx = area.w / 2 - 320 * n, by = area.h / 2 - 200 * n;
+    const int fy = area.h / 2 - 128 * n;
     int bad = 0;
-    for (int y = 0; y < SCREEN_H && bad < 8; ++y) {
-        for (int x = 0; x < SCREEN_W && bad < 8; ++x) {
+    for (int y = 0; y < area.h && bad < 8; ++y) {
+        for (int x = 0; x < area.w && bad < 8; ++x) {
             std::uint16_t expected = 0;
             const char* what = "outside";
-            if (x >= 320 && x < 960 && y >= 272 && y < 528) {
-                expected = test_frame_565((y - 272) / 2 * 160 + (x - 320) / 4);
+            if (x >= bx && x < bx + 640 * n && y >= fy && y < fy + 256 * n) {
+                expected = test_frame_565((y - fy) / (2 * n) * 160 + (x - bx) / (4 * n));
                 what = "frame";
-            } else if (x >= 320 && x < 960 && y >= 200 && y < 600) {
-                expected = test_border_565((y - 200) / 2 * 320 + (x - 320) / 2);
+            } else if (x >= bx && x < bx + 640 * n && y >= by && y < by + 400 * n) {
+                expected = test_border_565((y - by) / (2 * n) * 320 + (x - bx) / (2 * n));
                 what = "border";
             }
-            const std::uint16_t got = image.rgb565(x, y);
-            if (got != expected) {
+            const int ix = area.x + x, iy = area.y + y;
+            const bool same = deep ? image.rgb888(ix, iy) == rgb32_from_565(expected, XRGB8888)
+                                   : image.rgb565(ix, iy) == expected;
+            if (!same) {
                 ++bad;
-                ADD_FAILURE() << what << " pixel " << x << "," << y << " is " << std::hex << got << ", expected "
-                              << expected;
+                ADD_FAILURE() << c.geometry << " " << what << " pixel " << x << "," << y << " is " << std::hex
+                              << image.rgb888(ix, iy) << ", expected RGB565 " << expected;
             }
         }
     }
+}
+
+class Xvfb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb = find_on_path("Xvfb");
+        if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    }
+
+    void show(const Case& c) {
+        SCOPED_TRACE(std::string(c.geometry) + (c.args.empty() ? "" : " " + c.args[0]));
+        const std::string dir = fresh_dir("xvfb");
+        write_test_assets(dir, true, 300000);
+        VirtualScreen screen(xvfb, c.geometry, dir + "/xvfb.log");
+        ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
+        const std::string displayVar = "DISPLAY=" + screen.display;
+
+        // SDL's X11 code leaves a few strings of libX11 unreleased at exit; a
+        // sanitizer build must not count those against the player.
+        write_file(dir + "/lsan.supp", "leak:libX11.so\n");
+        std::vector<std::string> argv = {player_path()};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        const pid_t player = spawn(argv, dir,
+                                   {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
+                                    "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                                   dir + "/stdout.txt");
+        if (!wait_for_file(dir + "/ready", 60)) {
+            kill(player, SIGKILL);
+            wait_exit(player, 10);
+            FAIL() << "the player drew no frames: " << read_file(dir + "/stdout.txt")
+                   << read_file(dir + "/stdout.txt.err");
+        }
+
+        // The whole screen; a window is found by its title.
+        Area area{0, 0, c.areaW, c.areaH};
+        if (!c.args.empty() && c.args[0] == "-window") {
+            const int found = run_tool({"xdotool", "search", "--name", "^sixbit$", "getwindowgeometry"}, {displayVar},
+                                       dir + "/window.txt");
+            const std::string geometry = read_file(dir + "/window.txt");
+            const std::size_t at = geometry.find("Position: ");
+            ASSERT_TRUE(found == 0 && at != std::string::npos) << geometry << read_file(dir + "/window.txt.err");
+            std::istringstream position(geometry.substr(at + 10));
+            char comma;
+            position >> area.x >> comma >> area.y;
+            EXPECT_NE(geometry.find("Geometry: " + std::to_string(c.areaW) + "x" + std::to_string(c.areaH)),
+                      std::string::npos)
+                << geometry;
+        }
+        const std::string shot = dir + "/shot.xwd";
+        const int xwd = run_tool({"xwd", "-silent", "-root", "-out", shot}, {displayVar}, dir + "/xwd.txt");
+        const int convert = run_tool({"xwdtopnm", shot}, {}, dir + "/shot.ppm");
+        int ended = 0;
+        switch (c.end) {
+            case End::Escape: ended = run_tool({"xdotool", "key", "Escape"}, {displayVar}, dir + "/xdotool.txt"); break;
+            case End::Interrupt: ended = kill(player, SIGINT); break;
+            case End::Terminate: ended = kill(player, SIGTERM); break;
+        }
+        const int status = wait_exit(player, 60);
+        const std::string output = read_file(dir + "/stdout.txt");
+
+        EXPECT_EQ(xwd, 0) << read_file(dir + "/xwd.txt.err");
+        EXPECT_EQ(ended, 0) << read_file(dir + "/xdotool.txt.err");
+        EXPECT_EQ(status, 0) << output << read_file(dir + "/stdout.txt.err");
+        EXPECT_EQ(report_mismatch(output, -1), "");
+
+        ASSERT_EQ(convert, 0) << read_file(dir + "/shot.ppm.err");
+        Image image;
+        ASSERT_TRUE(parse_ppm(read_file(dir + "/shot.ppm"), image));
+        ASSERT_GE(image.width, area.x + area.w);
+        ASSERT_GE(image.height, area.y + area.h);
+        expect_picture(image, area, c, std::string(c.geometry).ends_with("x24"));
+    }
+
+    std::string xvfb;
+};
+
+TEST_F(Xvfb, FullScreenShowsTheBorderAndFrameCentred) {
+    show({"1280x800x16", {}, End::Escape, 1280, 800, 1});
+    show({"1920x1080x16", {}, End::Interrupt, 1920, 1080, 1});
+    show({"1920x1080x24", {}, End::Terminate, 1920, 1080, 1});
+}
+
+TEST_F(Xvfb, FitScalesTheWholePictureToTheScreen) {
+    show({"1920x1080x16", {"-fit"}, End::Terminate, 1920, 1080, 2});
+    show({"1920x1080x24", {"-fit"}, End::Escape, 1920, 1080, 2});
+}
+
+TEST_F(Xvfb, AWindowHoldsTheEnlargedBorder) {
+    show({"1920x1080x16", {"-window"}, End::Interrupt, 640, 400, 1});
+    show({"1920x1080x24", {"-window", "-scale", "2"}, End::Escape, 1280, 800, 2});
 }
 
 }  // namespace
