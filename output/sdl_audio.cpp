@@ -34,7 +34,8 @@ void audio_open() {
     wanted.callback = audio_callback;
     wanted.userdata = nullptr;
     // No obtained format: SDL converts if the device wants another. A device
-    // that cannot be opened leaves the demo silent.
+    // that cannot be opened leaves the demo silent. SDL_OpenAudio starts the
+    // audio subsystem itself.
     SDL_OpenAudio(&wanted, nullptr);
 }
 

@@ -27,8 +27,14 @@ bool flipWhole = false;  // a double-buffered hardware surface: SDL_Flip
 // show instead when it sees it.
 constexpr const char* NO_DISPLAY = "No graphical display could be opened";
 
-// SDL's fallback drivers that draw into the terminal as text.
-bool is_text_driver(const char* name) { return std::strcmp(name, "aalib") == 0 || std::strcmp(name, "caca") == 0; }
+// SDL's fallback drivers that show nothing on a screen, and how to say so:
+// classic SDL's text-mode ones draw the show as characters into the
+// terminal; SDL2's offscreen one (under sdl12-compat) draws it nowhere.
+const char* fallback_kind(const char* driver) {
+    if (std::strcmp(driver, "aalib") == 0 || std::strcmp(driver, "caca") == 0) return "text-mode";
+    if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) return "offscreen";
+    return nullptr;
+}
 
 bool is_rgb565(const SDL_PixelFormat* f) {
     return f->BitsPerPixel == 16 && f->Rmask == 0xf800 && f->Gmask == 0x07e0 && f->Bmask == 0x001f;
@@ -71,19 +77,20 @@ void quiet_text_drivers() {
 
 void video_init(const VideoOptions& options) {
     quiet_text_drivers();
-    // A sound device that cannot be opened is not an error (the demo runs
-    // silent); a display that cannot be opened is.
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO);
+    // The audio subsystem starts with the sound device (SDL_OpenAudio), so
+    // that "-nosound" touches no sound system at all. A display that cannot
+    // be opened is an error.
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
     if (!SDL_WasInit(SDL_INIT_VIDEO)) fatal_error((std::string(NO_DISPLAY) + ": " + SDL_GetError()).c_str());
 
+    // Unless the user asked for it by name.
     char driver[32] = "";
-    if (SDL_VideoDriverName(driver, sizeof driver) && is_text_driver(driver)) {
-        const char* asked = std::getenv("SDL_VIDEODRIVER");
-        if (!asked || std::strcmp(asked, driver) != 0) {
-            const std::string message = std::string(NO_DISPLAY) + ": SDL found only its text-mode driver " + driver +
-                                        " (is DISPLAY set to a running X server?)";
-            fatal_error(message.c_str());
-        }
+    const char* kind = SDL_VideoDriverName(driver, sizeof driver) ? fallback_kind(driver) : nullptr;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (kind && (!asked || std::strcmp(asked, driver) != 0)) {
+        const std::string message = std::string(NO_DISPLAY) + ": SDL found only its " + kind + " driver " + driver +
+                                    " (is DISPLAY set to a running X server?)";
+        fatal_error(message.c_str());
     }
 
     // The desktop's own size when it can hold the whole border; drivers that

@@ -9,7 +9,7 @@ struct VideoOptions {
     bool fit = false;        // the largest scale at which the border fits the desktop
 };
 
-// SDL with timer, audio and video; a mode at the desktop's size (640x400
+// SDL with timer and video; a mode at the desktop's size (640x400
 // when the desktop is smaller or its size unknown), full screen with the
 // pointer hidden, or a window of the enlarged border's size; the border of
 // gfx/border.chk drawn once, centred, and shown. The mode is 16-bit RGB565,

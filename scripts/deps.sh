@@ -2,10 +2,11 @@
 # build needs when any is missing (as root, or through sudo when it is there).
 
 # What building and playing needs.
-RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev libgtest-dev libbenchmark-dev)
-# What the tests add: a real X server, a key sender, screenshots and an
-# independent picture decoder, and ffmpeg to check the recorder's files.
-TEST_PACKAGES=(xvfb xdotool x11-apps netpbm imagemagick ffmpeg)
+RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev)
+# What the tests add: GoogleTest and Google Benchmark, a real X server, a key
+# sender, screenshots and an independent picture decoder, and ffmpeg to check
+# the recorder's files.
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm imagemagick ffmpeg)
 
 ensure_packages() {
     local missing=() p

@@ -87,6 +87,16 @@ bool parse_ppm(const std::string& file, Image& image) {
     return image.data.size() >= need;
 }
 
+// SIXBIT_XVFB_TOLERANCE=1 lets a channel of a 16-bit screen be one step off:
+// under sdl12-compat a window's picture passes through SDL2's renderer and
+// an 8-bit texture, which rounds some channels by one step on the way back
+// to 16 bits (scripts/check-sdl12-compat). Classic SDL is checked exactly.
+bool near_565(std::uint16_t got, std::uint16_t expected) {
+    static const int tolerance = std::getenv("SIXBIT_XVFB_TOLERANCE") ? std::atoi(std::getenv("SIXBIT_XVFB_TOLERANCE")) : 0;
+    const auto off = [&](int shift, int mask) { return std::abs((got >> shift & mask) - (expected >> shift & mask)); };
+    return off(11, 31) <= tolerance && off(5, 63) <= tolerance && off(0, 31) <= tolerance;
+}
+
 enum class End { Escape, Interrupt, Terminate };
 
 struct Case {
@@ -124,7 +134,7 @@ void expect_picture(const Image& image, const Area& area, const Case& c, bool de
             }
             const int ix = area.x + x, iy = area.y + y;
             const bool same = deep ? image.rgb888(ix, iy) == rgb32_from_565(expected, XRGB8888)
-                                   : image.rgb565(ix, iy) == expected;
+                                   : near_565(image.rgb565(ix, iy), expected);
             if (!same) {
                 ++bad;
                 ADD_FAILURE() << c.geometry << " " << what << " pixel " << x << "," << y << " is " << std::hex
