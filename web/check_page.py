@@ -10,7 +10,8 @@ keys as a viewer does, and tell the console's errors from its other lines.
 For each still time T it opens URL?at=T&fps=N, waits for "Still: frame", and
 saves the canvas as OUT/web-TTTTTT.png (T in ms). Then it plays URL?nosound,
 saves the canvas after 1 s and again S seconds later (OUT/play-1.png,
-play-2.png), presses Escape and waits for the report under the canvas. Last it
+play-2.png), presses Space three times (the show must end three seconds
+ahead), presses Escape and waits for the report under the canvas. Last it
 opens URL with sound, checks the start prompt, clicks, checks that the audio
 context runs and its clock moves, and presses Escape. Every console line goes
 to OUT/console.txt; it exits 1 when any step failed or the console showed an
@@ -183,10 +184,13 @@ def report_text(browser):
 
 
 def escape_and_report(browser, what):
+    """Presses Escape and gives the demo seconds of the report's first line."""
     browser.key("Escape", "Escape", 27)
     text = browser.wait_for("report under the canvas after Escape",
                             lambda: "Frames rendered" in (report_text(browser) or "") and report_text(browser), 10)
-    say("%s: Escape ended the show; the page shows: %s" % (what, text.strip().splitlines()[0]))
+    first = text.strip().splitlines()[0]
+    say("%s: Escape ended the show; the page shows: %s" % (what, first))
+    return float(first.split(" in ")[1].split()[0])
 
 
 def check(browser, url, out, stills, fps, play_seconds):
@@ -200,6 +204,7 @@ def check(browser, url, out, stills, fps, play_seconds):
         browser.save_canvas(os.path.join(out, "web-%06d.png" % ms))
         say("still at %.3f s: %s" % (ms / 1000, line))
 
+    opened = time.monotonic()
     browser.open(url + "?nosound")
     browser.wait_for("page with ?nosound", lambda: browser.evaluate("document.readyState") == "complete", 60)
     browser.pump(1)
@@ -207,7 +212,18 @@ def check(browser, url, out, stills, fps, play_seconds):
     browser.pump(play_seconds)
     browser.save_canvas(os.path.join(out, "play-2.png"))
     say("played ?nosound for %g s more (canvas saved as play-1.png and play-2.png)" % play_seconds)
-    escape_and_report(browser, "?nosound")
+    # Space three times: the demo time runs three seconds ahead of the wall
+    # clock, so the show must end past the wall time from opening the page to
+    # the report, which without a skip bounds it from above.
+    for _ in range(3):
+        browser.key(" ", "Space", 32)
+        browser.pump(0.2)
+    demo = escape_and_report(browser, "?nosound")
+    wall = time.monotonic() - opened
+    if demo <= wall:
+        raise Failure("Space did not move the show ahead: %.3f s of demo time after %.3f s of wall time with three"
+                      " presses" % (demo, wall))
+    say("?nosound: three presses of Space took the show to %.3f s of demo time in %.3f s" % (demo, wall))
 
     browser.open(url)
     browser.wait_for("start prompt", lambda: browser.evaluate(

@@ -109,15 +109,28 @@ std::uint32_t WebBackend::ticks_ms() {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now()));
 }
 
+Target32 WebBackend::canvas() {
+    const std::int32_t width = SCREEN_MIN_W * options_.scale, height = SCREEN_MIN_H * options_.scale;
+    return {pixels_.data(), width, height, width * 4, CANVAS_RGBA};
+}
+
+void WebBackend::show(const ScreenRect& rect) {
+    const Target32 target = canvas();
+    for (std::int32_t y = rect.y; y < rect.y + rect.h; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.width;
+        for (std::int32_t x = rect.x; x < rect.x + rect.w; ++x) row[x] |= OPAQUE;
+    }
+    js_canvas_put(target.pixels, target.width, target.height, rect.x, rect.y, rect.w, rect.h);
+}
+
 void WebBackend::open_video() {
     const std::int32_t width = SCREEN_MIN_W * options_.scale, height = SCREEN_MIN_H * options_.scale;
     pixels_.assign(static_cast<std::size_t>(width) * height, 0);
     band_ = frame_rect(width, height, options_.scale);
     border_load(borderBytes);
-    draw_border(Target32{pixels_.data(), width, height, width * 4, CANVAS_RGBA}, borderBytes, options_.scale);
-    for (std::uint32_t& p : pixels_) p |= OPAQUE;
+    draw_border(canvas(), borderBytes, options_.scale);
     js_canvas_open(width, height);
-    js_canvas_put(pixels_.data(), width, height, 0, 0, width, height);
+    show({0, 0, width, height});
 
     if (options_.fixedFps == 0) {
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, on_key_down);
@@ -149,13 +162,8 @@ void WebBackend::stop_audio() {
 }
 
 void WebBackend::present(const std::uint32_t* words, std::int32_t t) {
-    const std::int32_t width = SCREEN_MIN_W * options_.scale, height = SCREEN_MIN_H * options_.scale;
-    draw_frame(Target32{pixels_.data(), width, height, width * 4, CANVAS_RGBA}, words, options_.scale);
-    for (std::int32_t y = band_.y; y < band_.y + band_.h; ++y) {
-        std::uint32_t* row = pixels_.data() + static_cast<std::size_t>(y) * width;
-        for (std::int32_t x = band_.x; x < band_.x + band_.w; ++x) row[x] |= OPAQUE;
-    }
-    js_canvas_put(pixels_.data(), width, height, band_.x, band_.y, band_.w, band_.h);
+    draw_frame(canvas(), words, options_.scale);
+    show(band_);
     lastTimeUs_ = t;
     ++frames_;
 }

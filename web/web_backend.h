@@ -51,6 +51,11 @@ public:
     void key_pressed(int input);
 
 private:
+    // The canvas's pixels as the screen code's target.
+    Target32 canvas();
+    // Sends a rectangle of them to the page, made opaque first.
+    void show(const ScreenRect& rect);
+
     WebOptions options_;
     std::vector<std::uint32_t> pixels_;  // the canvas, 640N x 400N, sized at open_video
     ScreenRect band_{};                  // the frame's part of it
