@@ -5,13 +5,16 @@ Talks to the browser over the DevTools protocol on a pipe (no extra
 packages), so that it can wait for the page to say it is done, click and press
 keys as a viewer does, and tell the console's errors from its other lines.
 
-  check_page.py URL OUT --still 26.5,75 --fps 60 [--play S]
+  check_page.py URL OUT --still 26.5,75 --fps 60 [--play S] [--hashes FPS]
 
-For each still time T it opens URL?at=T&fps=N, waits for "Still: frame", and
-saves the canvas as OUT/web-TTTTTT.png (T in ms). Then it plays URL?nosound,
-saves the canvas after 1 s and again S seconds later (OUT/play-1.png,
-play-2.png), presses Space three times (the show must end three seconds
-ahead), presses Escape and waits for the report under the canvas. Last it
+With --hashes it first plays the whole show on the fixed clock at FPS frames
+per second (URL?at=185&fps=FPS&hashes) and writes the page's frame hash and
+progress-dot lines to OUT/web-hashes.txt. For each still time T it opens
+URL?at=T&fps=N, waits for "Still: frame", and saves the canvas as
+OUT/web-TTTTTT.png (T in ms). Then it plays URL?nosound, saves the canvas
+after 1 s and again S seconds later (OUT/play-1.png, play-2.png), presses
+Space three times (the show must end three seconds ahead), presses Escape and
+waits for the report under the canvas. Last it
 opens URL with sound, checks the start prompt, clicks, checks that the audio
 context runs and its clock moves, and presses Escape. Every console line goes
 to OUT/console.txt; it exits 1 when any step failed or the console showed an
@@ -21,6 +24,7 @@ import argparse
 import base64
 import json
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -193,7 +197,18 @@ def escape_and_report(browser, what):
     return float(first.split(" in ")[1].split()[0])
 
 
-def check(browser, url, out, stills, fps, play_seconds):
+def check(browser, url, out, stills, fps, play_seconds, hash_fps):
+    if hash_fps:
+        # The whole show on the fixed clock: its frame and progress-dot lines.
+        start = len(browser.console)
+        browser.open("%s?at=185&fps=%d&hashes" % (url, hash_fps))
+        line = browser.wait_for("end of the show at %d fps" % hash_fps,
+                                lambda: browser.console_line(start, "Still:"), 600)
+        lines = [text for _, text in browser.console[start:] if re.fullmatch(r"\d+ [0-9a-f]{16}|\.", text)]
+        with open(os.path.join(out, "web-hashes.txt"), "w") as f:
+            f.writelines(text + "\n" for text in lines)
+        say("whole show at %d fps: %d frame hash lines (%s)" % (hash_fps, len(lines) - lines.count("."), line))
+
     for ms in stills:
         start = len(browser.console)
         browser.open("%s?at=%d.%03d&fps=%d" % (url, ms // 1000, ms % 1000, fps))
@@ -249,13 +264,14 @@ def main():
     parser.add_argument("--still", default="26.5")
     parser.add_argument("--fps", type=int, default=60)
     parser.add_argument("--play", type=float, default=3)
+    parser.add_argument("--hashes", type=int, default=0, metavar="FPS")
     args = parser.parse_args()
     stills = [round(float(t) * 1000) for t in args.still.split(",")]
 
     browser = Browser(os.path.join(args.out, "chromium.log"), 640, 400)
     failed = None
     try:
-        check(browser, args.url, args.out, stills, args.fps, args.play)
+        check(browser, args.url, args.out, stills, args.fps, args.play, args.hashes)
         browser.pump(0.2)
     except Failure as e:
         failed = str(e)

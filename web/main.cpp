@@ -47,14 +47,12 @@ void still_step() {
     for (int i = 0; i < STILL_FRAMES_PER_STEP; ++i) {
         const bool drawn = show_frame(run);
         if (drawn && backend->last_time_us() < stillUs) continue;
+        // The frame at the time asked for, or the show's last one when it
+        // ended before.
         emscripten_cancel_main_loop();
         const ShowResult result = show_end(run);
-        if (drawn) {
-            std::printf("Still: frame %d at %d ms\n", static_cast<int>(result.frames - 1),
-                        static_cast<int>(backend->last_time_us() / 1000));
-        } else {
-            std::printf("Still: no frame at %d ms before the show ended\n", static_cast<int>(stillUs / 1000));
-        }
+        std::printf("Still: frame %d at %d ms%s\n", static_cast<int>(result.frames - 1),
+                    static_cast<int>(backend->last_time_us() / 1000), drawn ? "" : ", the show's last");
         std::fflush(stdout);
         return;
     }
@@ -79,13 +77,14 @@ EMSCRIPTEN_KEEPALIVE void web_play(int scale, int sound) {
 }
 
 // Plays the show silently on the recorder's fixed clock at fps frames per
-// second up to the first frame at or after atMs of demo time, and leaves that
-// frame shown: the frame sixbit-record --fps fps --png-at writes for atMs.
+// second up to the first frame at or after atMs of demo time (or to its end),
+// and leaves that frame shown: the frame sixbit-record --fps fps --png-at
+// writes for atMs. With hashes every frame's hash line is printed as well.
 // The report's timing rows are measured on the wall clock.
-EMSCRIPTEN_KEEPALIVE void web_still(int scale, int atMs, int fps) {
+EMSCRIPTEN_KEEPALIVE void web_still(int scale, int atMs, int fps, int hashes) {
     script_install();
     stillUs = atMs * 1000;
-    backend.emplace(WebOptions{scale, fps, false});
+    backend.emplace(WebOptions{scale, fps, false, hashes != 0});
     ShowConfig config;
     config.timingClock = wall_ms;
     run = show_start(*backend, TIMELINE_SCENE, config);

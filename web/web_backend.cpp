@@ -8,6 +8,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "output/sound_stream.h"
@@ -89,6 +90,19 @@ EM_JS(void, js_show_closed, (), {
     if (Module['onShowClosed']) Module['onShowClosed']();
 });
 
+// 64-bit FNV-1a of the frame's words taken as little-endian bytes: the hash
+// sixbit-record prints with --hashes.
+std::uint64_t frame_hash(const std::uint32_t* words) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::int32_t k = 0; k < FRAME_WORDS; ++k) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (words[k] >> (8 * i)) & 0xff;
+            h *= 0x100000001b3ull;
+        }
+    }
+    return h;
+}
+
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     const bool escape = std::strcmp(event->key, "Escape") == 0;
     const bool space = std::strcmp(event->key, " ") == 0;
@@ -164,6 +178,7 @@ void WebBackend::stop_audio() {
 void WebBackend::present(const std::uint32_t* words, std::int32_t t) {
     draw_frame(canvas(), words, options_.scale);
     show(band_);
+    if (options_.hashes) std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(frame_hash(words)));
     lastTimeUs_ = t;
     ++frames_;
 }

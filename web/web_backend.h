@@ -16,6 +16,9 @@ struct WebOptions {
     // k * 1000 / N ms, so that its frames equal sixbit-record --fps N.
     std::int32_t fixedFps = 0;
     bool sound = true;  // "-nosound" turns it off: no file read, no audio context
+    // Each frame also prints "<demo time us> <hash>", the lines of
+    // sixbit-record --hashes, so that whole runs can be compared.
+    bool hashes = false;
 };
 
 class WebBackend final : public ShowBackend {
