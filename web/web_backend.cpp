@@ -107,7 +107,9 @@ EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     const bool escape = std::strcmp(event->key, "Escape") == 0;
     const bool space = std::strcmp(event->key, " ") == 0;
     // Key repeat is off, as in the player: holding Space skips once.
-    if (!event->repeat) static_cast<WebBackend*>(backend)->key_pressed(escape ? INPUT_QUIT : space ? INPUT_SKIP : INPUT_NONE);
+    if (!event->repeat) {
+        static_cast<WebBackend*>(backend)->key_pressed(escape ? INPUT_QUIT : space ? INPUT_SKIP : INPUT_NONE);
+    }
     // The page neither scrolls on Space nor stops loading on Escape; every
     // other key keeps its meaning in the browser.
     return escape || space;
@@ -178,7 +180,9 @@ void WebBackend::stop_audio() {
 void WebBackend::present(const std::uint32_t* words, std::int32_t t) {
     draw_frame(canvas(), words, options_.scale);
     show(band_);
-    if (options_.hashes) std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(frame_hash(words)));
+    if (options_.hashes) {
+        std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(frame_hash(words)));
+    }
     lastTimeUs_ = t;
     ++frames_;
 }
