@@ -7,6 +7,10 @@ RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev)
 # sender, screenshots and an independent picture decoder, and ffmpeg to check
 # the recorder's files.
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm imagemagick ffmpeg)
+# What the browser build adds: Debian's emscripten (its JS optimizer needs
+# node-acorn), and for its check a headless chromium, an http server and a
+# picture comparer.
+WEB_PACKAGES=(emscripten node-acorn chromium python3 imagemagick)
 
 ensure_packages() {
     local missing=() p

@@ -1,0 +1,214 @@
+// The canvas, the sound and the keys of a web page, reached from C++ through
+// small JavaScript functions. The pixel and sample work is the core's: the
+// screen code draws into the canvas's pixels and sound_expand makes the
+// samples, so the page shows and plays what the player does.
+#include "web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "output/sound_stream.h"
+#include "runtime/demo_state.h"
+
+namespace {
+
+// Canvas pixels are RGBA bytes: as little-endian words, red in the low byte.
+constexpr Rgb32Layout CANVAS_RGBA = {0, 8, 16};
+// The alpha byte, which the screen code leaves 0: a canvas shows such a pixel
+// as transparent.
+constexpr std::uint32_t OPAQUE = 0xff000000;
+
+// Samples per call into JavaScript while the track is filled in.
+constexpr std::int32_t CHUNK_SAMPLES = 4096;
+
+std::array<std::uint8_t, BORDER_BYTES> borderBytes;  // gfx/border.chk
+std::array<std::uint8_t, SOUND_BYTES> soundBytes;    // sound/sound.raw
+alignas(4) std::array<std::uint8_t, CHUNK_SAMPLES * 2> soundChunk;
+
+// The canvas keeps an ImageData over the pixels in the module's memory, made
+// again only when that memory has grown (and so moved).
+EM_JS(void, js_canvas_open, (int width, int height), {
+    const canvas = Module['canvas'];
+    canvas.width = width;
+    canvas.height = height;
+    Module['screen'] = {context: canvas.getContext('2d', {alpha: false}), image: null};
+});
+
+EM_JS(void, js_canvas_put, (const void* pixels, int width, int height, int x, int y, int w, int h), {
+    const screen = Module['screen'];
+    if (!screen.image || screen.image.data.buffer !== HEAPU8.buffer || screen.image.data.byteOffset !== pixels) {
+        screen.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+    }
+    screen.context.putImageData(screen.image, 0, 0, x, y, w, h);
+});
+
+// The track as one buffer of the whole loop, played by the browser's audio
+// thread. Without Web Audio the show runs silent, as the player does without
+// a sound device.
+EM_JS(void, js_audio_open, (int samples, int rate), {
+    try {
+        const context = new AudioContext();
+        Module['sound'] = {context: context, buffer: context.createBuffer(1, samples, rate)};
+    } catch (e) {
+        console.warn('sixbit: no sound: ' + e);
+        Module['sound'] = null;
+    }
+});
+
+EM_JS(void, js_audio_fill, (int offset, const void* samples, int count), {
+    if (!Module['sound']) return;
+    const channel = Module['sound'].buffer.getChannelData(0);
+    const first = samples >> 1;
+    for (let i = 0; i < count; ++i) channel[offset + i] = HEAP16[first + i] / 32768;
+});
+
+EM_JS(void, js_audio_start, (), {
+    const sound = Module['sound'];
+    if (!sound) return;
+    const source = sound.context.createBufferSource();
+    source.buffer = sound.buffer;
+    source.loop = true;
+    source.connect(sound.context.destination);
+    source.start();
+    sound.context.resume();
+});
+
+EM_JS(void, js_audio_stop, (), {
+    if (Module['sound']) Module['sound'].context.suspend();
+});
+
+EM_JS(void, js_audio_close, (), {
+    if (Module['sound']) Module['sound'].context.close();
+    Module['sound'] = null;
+});
+
+EM_JS(void, js_show_closed, (), {
+    if (Module['onShowClosed']) Module['onShowClosed']();
+});
+
+// 64-bit FNV-1a of the frame's words taken as little-endian bytes: the hash
+// sixbit-record prints with --hashes.
+std::uint64_t frame_hash(const std::uint32_t* words) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::int32_t k = 0; k < FRAME_WORDS; ++k) {
+        for (int i = 0; i < 4; ++i) {
+            h ^= (words[k] >> (8 * i)) & 0xff;
+            h *= 0x100000001b3ull;
+        }
+    }
+    return h;
+}
+
+EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
+    const bool escape = std::strcmp(event->key, "Escape") == 0;
+    const bool space = std::strcmp(event->key, " ") == 0;
+    // Key repeat is off, as in the player: holding Space skips once.
+    if (!event->repeat) {
+        static_cast<WebBackend*>(backend)->key_pressed(escape ? INPUT_QUIT : space ? INPUT_SKIP : INPUT_NONE);
+    }
+    // The page neither scrolls on Space nor stops loading on Escape; every
+    // other key keeps its meaning in the browser.
+    return escape || space;
+}
+
+}  // namespace
+
+WebBackend::WebBackend(const WebOptions& options) : options_(options) {}
+
+std::uint32_t WebBackend::ticks_ms() {
+    if (options_.fixedFps > 0) return static_cast<std::uint32_t>(frames_ * 1000 / options_.fixedFps + sleptMs_);
+    // Milliseconds since the page loaded, wrapping like SDL's ticks.
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(emscripten_get_now()));
+}
+
+Target32 WebBackend::canvas() {
+    const std::int32_t width = SCREEN_MIN_W * options_.scale, height = SCREEN_MIN_H * options_.scale;
+    return {pixels_.data(), width, height, width * 4, CANVAS_RGBA};
+}
+
+void WebBackend::show(const ScreenRect& rect) {
+    const Target32 target = canvas();
+    for (std::int32_t y = rect.y; y < rect.y + rect.h; ++y) {
+        std::uint32_t* row = target.pixels + static_cast<std::size_t>(y) * target.width;
+        for (std::int32_t x = rect.x; x < rect.x + rect.w; ++x) row[x] |= OPAQUE;
+    }
+    js_canvas_put(target.pixels, target.width, target.height, rect.x, rect.y, rect.w, rect.h);
+}
+
+void WebBackend::open_video() {
+    const std::int32_t width = SCREEN_MIN_W * options_.scale, height = SCREEN_MIN_H * options_.scale;
+    pixels_.assign(static_cast<std::size_t>(width) * height, 0);
+    band_ = frame_rect(width, height, options_.scale);
+    border_load(borderBytes);
+    draw_border(canvas(), borderBytes, options_.scale);
+    js_canvas_open(width, height);
+    show({0, 0, width, height});
+
+    if (options_.fixedFps == 0) {
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, on_key_down);
+        listening_ = true;
+    }
+}
+
+void WebBackend::open_audio() {
+    if (!options_.sound) return;
+    sound_load(soundBytes);
+    constexpr std::int32_t TRACK_SAMPLES = SOUND_BYTES * SAMPLES_PER_BYTE;
+    js_audio_open(TRACK_SAMPLES, SOUND_RATE);
+    // The samples of one pass through the file, in the order and the chunk
+    // size the player's callback hands them out; the buffer loops as its
+    // play position wraps.
+    SoundCursor cursor{soundBytes, 0};
+    for (std::int32_t at = 0; at < TRACK_SAMPLES; at += CHUNK_SAMPLES) {
+        sound_expand(cursor, soundChunk.data(), static_cast<std::int32_t>(soundChunk.size()));
+        js_audio_fill(at, soundChunk.data(), std::min(CHUNK_SAMPLES, TRACK_SAMPLES - at));
+    }
+}
+
+void WebBackend::start_audio() {
+    if (options_.sound) js_audio_start();
+}
+
+void WebBackend::stop_audio() {
+    if (options_.sound) js_audio_stop();
+}
+
+void WebBackend::present(const std::uint32_t* words, std::int32_t t) {
+    draw_frame(canvas(), words, options_.scale);
+    show(band_);
+    if (options_.hashes) {
+        std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(frame_hash(words)));
+    }
+    lastTimeUs_ = t;
+    ++frames_;
+}
+
+void WebBackend::key_pressed(int input) {
+    if (keyCount_ == keys_.size()) return;
+    keys_[(keyHead_ + keyCount_++) % keys_.size()] = input;
+}
+
+int WebBackend::poll_input() {
+    if (keyCount_ == 0) return INPUT_NONE;
+    const int input = keys_[keyHead_];
+    keyHead_ = (keyHead_ + 1) % keys_.size();
+    --keyCount_;
+    return input;
+}
+
+void WebBackend::sleep_ms(std::uint32_t ms) {
+    if (options_.fixedFps > 0) sleptMs_ += ms;
+}
+
+void WebBackend::close() {
+    if (closed_) return;
+    closed_ = true;
+    if (listening_) emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, nullptr);
+    listening_ = false;
+    if (options_.sound) js_audio_close();
+    js_show_closed();
+}
