@@ -13,6 +13,7 @@
 
 #include "output/sound_stream.h"
 #include "runtime/demo_state.h"
+#include "runtime/hash.h"
 
 namespace {
 
@@ -89,19 +90,6 @@ EM_JS(void, js_audio_close, (), {
 EM_JS(void, js_show_closed, (), {
     if (Module['onShowClosed']) Module['onShowClosed']();
 });
-
-// 64-bit FNV-1a of the frame's words taken as little-endian bytes: the hash
-// sixbit-record prints with --hashes.
-std::uint64_t frame_hash(const std::uint32_t* words) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (std::int32_t k = 0; k < FRAME_WORDS; ++k) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (words[k] >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
-}
 
 EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     const bool escape = std::strcmp(event->key, "Escape") == 0;
@@ -181,7 +169,7 @@ void WebBackend::present(const std::uint32_t* words, std::int32_t t) {
     draw_frame(canvas(), words, options_.scale);
     show(band_);
     if (options_.hashes) {
-        std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(frame_hash(words)));
+        std::printf("%d %016llx\n", static_cast<int>(t), static_cast<unsigned long long>(fnv1a_words({words, FRAME_WORDS})));
     }
     lastTimeUs_ = t;
     ++frames_;

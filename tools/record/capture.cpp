@@ -133,23 +133,3 @@ void wav_write_header(std::FILE* out, std::int64_t samples) {
     put_le(h + 40, dataBytes, 4);
     std::fwrite(h, 1, sizeof h, out);
 }
-
-std::uint64_t fnv1a_words(std::span<const std::uint32_t> words) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::uint32_t w : words) {
-        for (int i = 0; i < 4; ++i) {
-            h ^= (w >> (8 * i)) & 0xff;
-            h *= 0x100000001b3ull;
-        }
-    }
-    return h;
-}
-
-std::uint64_t fnv1a_bytes(std::span<const std::uint8_t> bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
-    for (const std::uint8_t b : bytes) {
-        h ^= b;
-        h *= 0x100000001b3ull;
-    }
-    return h;
-}

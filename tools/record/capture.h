@@ -29,8 +29,3 @@ bool png_write_screen(const char* path, ScreenPixels screen);
 // The 44-byte header of a 44100 Hz 16-bit mono PCM WAV file holding the
 // given number of samples.
 void wav_write_header(std::FILE* out, std::int64_t samples);
-
-// 64-bit FNV-1a (offset basis 0xcbf29ce484222325, prime 0x100000001b3) of the
-// words taken as little-endian bytes, or of the bytes.
-std::uint64_t fnv1a_words(std::span<const std::uint32_t> words);
-std::uint64_t fnv1a_bytes(std::span<const std::uint8_t> bytes);

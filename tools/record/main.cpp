@@ -24,6 +24,7 @@
 #include "output/sound_stream.h"
 #include "runtime/demo_state.h"
 #include "runtime/fatal.h"
+#include "runtime/hash.h"
 #include "runtime/show.h"
 #include "runtime/timing.h"
 #include "script/timeline.h"
