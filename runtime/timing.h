@@ -42,5 +42,6 @@ void timing_report();
 
 // The table itself, for the tests and the recorder.
 std::span<TimingSlot, TIMING_ROWS> timing_rows();
-// Zeroes every total and count (tests only; a run never resets).
+// Zeroes every total and count: for the tests, and after the recorder plays
+// the loop once without drawing to plan its frames.
 void timing_reset();
