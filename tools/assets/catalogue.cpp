@@ -60,6 +60,17 @@ Picture numbered(int number, int salt, std::int32_t size) {
         }
         if (light > std::int64_t{26} * static_cast<std::int64_t>(p.pixels.size()))
             for (std::uint8_t& i : p.pixels) i = static_cast<std::uint8_t>(255 - i);
+        // Part of the way to grey and a little darker: added onto a backdrop
+        // of the same hue, a pure hue clips to a flat primary; with some of
+        // each channel in it the sum goes towards white instead, and stays
+        // below the letters of the scrollers that run over the ripples.
+        for (Rgb& c : p.palette) {
+            const std::int32_t grey = (2 * c.r + 5 * c.g + c.b) / 8;
+            const auto toward = [&](std::int32_t v) {
+                return static_cast<std::uint8_t>((v + (grey - v) * 2 / 5) * 13 / 16);
+            };
+            c = {toward(c.r), toward(c.g), toward(c.b)};
+        }
     }
     return p;
 }
