@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "tools/record/capture.h"
 #include "tools/record/frame_clock.h"
 #include "tools/record/options.h"
+#include "tools/record/show_sheet.h"
 
 extern char** environ;
 
@@ -242,6 +244,8 @@ int main(int argc, char** argv) {
         y4m_write_header(ffmpegPipe, opt.fps);
     }
 
+    std::optional<ShowSheet> sheet;
+    if (!opt.sheet.empty()) sheet.emplace(opt.sheetEveryMs);
     FrameClock clock(opt.fps, opt.skipAtMs);
     std::size_t nextShot = 0;
     std::int32_t frameCount = 0;
@@ -263,6 +267,7 @@ int main(int argc, char** argv) {
         timing_stop(REFRESH_KEY);
 
         if (k >= firstOut) {
+            if (sheet) sheet->add(t, screenPixels);
             if (videoFile && !y4m_write_frame(videoFile, screenPixels))
                 run_error("cannot write " + opt.video + ": " + std::strerror(errno));
             if (ffmpegPipe && !y4m_write_frame(ffmpegPipe, screenPixels)) run_error("ffmpeg stopped reading the video");
@@ -298,6 +303,7 @@ int main(int argc, char** argv) {
         if (!tempAudio.empty()) std::remove(tempAudio.c_str());
         if (!muxed) run_error("ffmpeg could not write " + opt.mp4);
     }
+    if (sheet && !sheet->write(opt.sheet.c_str())) std::exit(1);
     for (; nextShot < opt.pngAtMs.size(); ++nextShot)
         std::fprintf(stderr, "sixbit-record: no frame at %d ms before the show ended; no shot\n",
                      static_cast<int>(opt.pngAtMs[nextShot]));
