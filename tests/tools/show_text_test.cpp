@@ -90,7 +90,7 @@ Mask letters_of(Track* cursors, int p, std::int32_t t) {
     walk_tracks(cursors, p, p + 1, t);
     const Frame drawn = screen();
     // At least a quarter of a letter, whatever the crossfade's level.
-    for (int i = 0; i < W * H; ++i) m[static_cast<std::size_t>(i)] = ((drawn[static_cast<std::size_t>(i)] >> 16) & 63) >= 16;
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = ((drawn[i] >> 16) & 63) >= 16;
     set_screen(shown);
     for (std::size_t k = 0; k < sources.size(); ++k) std::memcpy(sources[k]->palette, kept[k].data(), 1024);
     return m;
