@@ -1,9 +1,9 @@
-// The text of the show as a viewer reads it: the real timeline walked frame by
-// frame on the recorder's clock from the generated pictures, with the layers
-// of the picture tracks taken apart where they carry text. The scrollers that
-// play together keep their lines apart, every line keeps its contrast against
-// what it is laid over, and the end scroller has left the screen when the
-// swarm arrives.
+// The show as a viewer sees it: the real timeline walked frame by frame on the
+// recorder's clock from the generated pictures, with the layers of the
+// picture tracks taken apart where they carry text. The scrollers that play
+// together keep their lines apart, every line keeps its contrast against what
+// it is laid over, the end scroller has left the screen when the swarm
+// arrives, and the blends never clip whole areas to flat primaries.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -32,8 +32,10 @@ constexpr std::int32_t W = 160, H = 128;
 constexpr int FIRST_PICTURE_TRACK = 8;  // tracks 8 and 9 carry the scrollers, 10 the bar
 constexpr int TEXT_TRACKS[] = {8, 9};
 
-// The span checked: from the end scroller (0:45) to the last frame before
-// the flight (2:15), through the particles (1:11) and the three scrollers.
+// The span walked: up to the last frame before the flight (2:15), through
+// the twirls, the credits, the rotozoomer, the particles, the three
+// scrollers, the ripples and the subtraction; the text is checked from the
+// end scroller (0:45) on.
 constexpr std::int32_t FROM_US = 45'000'000, TO_US = 135'000'000;
 constexpr std::int32_t SWARM_US = 71'000'000, SWARM_END_US = 85'000'000;
 
@@ -43,6 +45,10 @@ constexpr std::int32_t SWARM_US = 71'000'000, SWARM_END_US = 85'000'000;
 constexpr std::int32_t SHOWS = 6, CONTRAST = 16, VISIBLE_PERCENT = 90;
 // Rows kept free between the lines of two scrollers (their glow).
 constexpr std::int32_t APART = 3;
+// A blend has clipped a pixel to a flat primary (or secondary) when one
+// channel is at 63 and another at 12 or less; a tenth of the frame is a
+// whole area.
+constexpr std::int32_t FLAT_PERCENT = 10;
 
 using Frame = std::vector<std::uint32_t>;
 using Mask = std::vector<std::uint8_t>;
@@ -160,6 +166,16 @@ std::string weak_line(const Line& l, const Mask& m, const Frame& under, const Fr
     return s.str();
 }
 
+// Percent of the frame's pixels clipped to a flat primary.
+std::int32_t flat_percent(const Frame& f) {
+    std::int32_t flat = 0;
+    for (const std::uint32_t w : f) {
+        const std::int32_t r = (w >> 8) & 63, g = (w >> 16) & 63, b = (w >> 24) & 63;
+        flat += std::max({r, g, b}) == 63 && std::min({r, g, b}) <= 12;
+    }
+    return flat * 100 / (W * H);
+}
+
 std::string rows_text(const std::vector<Line>& lines) {
     std::ostringstream s;
     for (const Line& l : lines) s << " " << l.top << "-" << l.bottom;
@@ -182,16 +198,20 @@ void walk_the_show() {
     for (std::int64_t k = 0;; ++k) {
         const auto t = static_cast<std::int32_t>(k * 1000 / FPS * 1000);  // the recorder's clock
         if (t >= TO_US) break;
+        const double seconds = t / 1e6;
         if (t < FROM_US) {
             walk_timeline(t);
+            if (const std::int32_t flat = flat_percent(screen()); flat >= FLAT_PERCENT)
+                std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
             continue;
         }
         walk_tracks(cursors, 0, FIRST_PICTURE_TRACK, t);
         const Frame under = screen();
         walk_tracks(cursors, FIRST_PICTURE_TRACK, TRACK_COUNT, t);
         const Frame shown = screen();
+        if (const std::int32_t flat = flat_percent(shown); flat >= FLAT_PERCENT)
+            std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
 
-        const double seconds = t / 1e6;
         std::array<std::vector<Line>, 2> lines;
         for (std::size_t p = 0; p < 2; ++p) {
             const Mask m = letters_of(cursors, TEXT_TRACKS[p], t);
@@ -214,7 +234,7 @@ void walk_the_show() {
     std::exit(0);
 }
 
-class ShowText : public ::testing::Test {
+class ShowLook : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         const char* build = std::getenv("SIXBIT_BINARY_DIR");
@@ -260,14 +280,14 @@ protected:
     static std::string* found_;
     static std::string* skip_;
 };
-int ShowText::status_ = -1;
-std::string* ShowText::found_ = nullptr;
-std::string* ShowText::skip_ = nullptr;
+int ShowLook::status_ = -1;
+std::string* ShowLook::found_ = nullptr;
+std::string* ShowLook::skip_ = nullptr;
 
 // From 1:30 to 2:15 three scrollers take turns on tracks 8 and 9 (1:30-1:47
 // and 1:47-2:00 on track 9, 1:41-2:15 on track 8): their lines never share
 // rows. Both tracks do show text, so the check is not vacuous.
-TEST_F(ShowText, ScrollersThatPlayTogetherKeepTheirLinesApart) {
+TEST_F(ShowLook, ScrollersThatPlayTogetherKeepTheirLinesApart) {
     int overlaps = 0;
     const std::string where = findings("overlap", &overlaps);
     EXPECT_EQ(overlaps, 0) << where;
@@ -277,7 +297,7 @@ TEST_F(ShowText, ScrollersThatPlayTogetherKeepTheirLinesApart) {
 
 // Over the rotozoomer, the ripples and the subtraction every line keeps its
 // letters and their contrast.
-TEST_F(ShowText, EveryLineStandsOutFromWhatItIsLaidOver) {
+TEST_F(ShowLook, EveryLineStandsOutFromWhatItIsLaidOver) {
     int weak = 0;
     const std::string where = findings("weak", &weak);
     EXPECT_EQ(weak, 0) << where;
@@ -285,9 +305,18 @@ TEST_F(ShowText, EveryLineStandsOutFromWhatItIsLaidOver) {
 
 // The swarm (1:11-1:30) whites out whatever is added over it, so the end
 // scroller's last line has left the screen when it arrives.
-TEST_F(ShowText, EndScrollerHasLeftWhenTheSwarmArrives) {
+TEST_F(ShowLook, EndScrollerHasLeftWhenTheSwarmArrives) {
     int frames = 0;
     const std::string where = findings("swarm", &frames);
+    EXPECT_EQ(frames, 0) << where;
+}
+
+// Textures added onto the backdrop, the rotozoomer added and then subtracted
+// (2:00-2:15), the credits crossfaded: no frame has a tenth of its pixels
+// clipped to a flat primary.
+TEST_F(ShowLook, BlendsDoNotClipWholeAreasToPrimaries) {
+    int frames = 0;
+    const std::string where = findings("flat", &frames);
     EXPECT_EQ(frames, 0) << where;
 }
 
