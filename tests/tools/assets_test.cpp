@@ -1,13 +1,14 @@
 // sixbit-assets as the build runs it: the files it writes are the ones the
 // demo reads, at the sizes the timeline needs, readable by the demo's own
 // PCX reader and by an outside decoder, the same on every run; the sound has
-// its exact length and neither gaps nor clipping; bad arguments and
-// unwritable folders are reported.
+// its exact length, neither gaps nor clipping, and ends with the show; bad
+// arguments and unwritable folders are reported.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -258,24 +259,39 @@ TEST_F(AssetsTest, BorderHasItsSizeAndShowsSomething) {
     }
 }
 
+// The music ends with the show: sound in every second up to 184 s, silence
+// from 184.5 s (the show ends at 185 s) to the loop point.
+constexpr std::size_t RATE = 11025;
+constexpr std::size_t SILENT_FROM = RATE * 369 / 2;  // 184.5 s
+
+std::vector<int> sound_samples(const std::string& raw) {
+    std::vector<int> s(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) s[i] = static_cast<signed char>(raw[i]);
+    return s;
+}
+
+// Root mean square of samples [from, to), in 1/128 of full scale.
+double rms(const std::vector<int>& s, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += s[i] * s[i];
+    return std::sqrt(sum / static_cast<double>(to - from));
+}
+
 TEST_F(AssetsTest, SoundHasItsLengthWithoutGapsOrClipping) {
     const std::string raw = slurp(path("sound/sound.raw"));
     ASSERT_EQ(raw.size(), 2160860u);
-    std::vector<int> s(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) s[i] = static_cast<signed char>(raw[i]);
+    const std::vector<int> s = sound_samples(raw);
 
-    // No stretch of a second or more without sound, anywhere (the only quiet
-    // the track means to have is the fade before the loop point, shorter than
-    // that).
+    // No stretch of a second or more without sound while the show plays.
     std::size_t quiet = 0, longest = 0, where = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    for (std::size_t i = 0; i < SILENT_FROM; ++i) {
         quiet = std::abs(s[i]) <= 1 ? quiet + 1 : 0;
         if (quiet > longest) {
             longest = quiet;
             where = i + 1 - quiet;
         }
     }
-    EXPECT_LT(longest, 11025u) << "quiet from " << where / 11025.0 << " s";
+    EXPECT_LT(longest, RATE) << "quiet from " << static_cast<double>(where) / RATE << " s";
 
     // Clipping shows as runs of samples pinned at the limits.
     int pinned = 0, worst = 0;
@@ -285,17 +301,28 @@ TEST_F(AssetsTest, SoundHasItsLengthWithoutGapsOrClipping) {
     }
     EXPECT_LT(worst, 2);
 
-    // The loop from the last sample back to the first is silent on both sides.
-    EXPECT_EQ(s.front(), 0);
-    EXPECT_EQ(s.back(), 0);
-    EXPECT_LE(std::abs(s[1]), 2);
+    // Every second up to 184 s carries sound.
+    for (std::size_t sec = 0; sec < 184; ++sec) EXPECT_GT(rms(s, sec * RATE, (sec + 1) * RATE), 2.0) << "second " << sec;
+}
 
-    // Every second up to the show's end (185 s) carries sound.
-    for (std::size_t sec = 0; sec < 185; ++sec) {
-        double sum = 0;
-        for (std::size_t i = sec * 11025; i < (sec + 1) * 11025; ++i) sum += s[i] * s[i];
-        EXPECT_GT(sum / 11025, 4.0) << "second " << sec << " is nearly silent";
-    }
+// The last section lands on a chord at 180 s (the last picture) and rings
+// out: the level falls from one half second to the next until it reaches
+// silence at 184.5 s, and the file stays silent to the loop point, so the
+// music neither stops short when the show ends at 185 s nor plays on.
+TEST_F(AssetsTest, MusicEndsWithTheShow) {
+    const std::vector<int> s = sound_samples(slurp(path("sound/sound.raw")));
+    ASSERT_EQ(s.size(), 2160860u);
+    const std::size_t half = RATE / 2;
+    EXPECT_GT(rms(s, 180 * RATE, 180 * RATE + half), 20.0) << "the chord at 180 s";
+    for (std::size_t from = 180 * RATE + half; from + half < SILENT_FROM; from += half)
+        EXPECT_LE(rms(s, from + half, from + 2 * half), rms(s, from, from + half))
+            << "louder at " << static_cast<double>(from + half) / RATE << " s than just before";
+    EXPECT_LT(rms(s, SILENT_FROM - half, SILENT_FROM), 1.0);
+    const auto loud =
+        std::find_if(s.begin() + static_cast<std::ptrdiff_t>(SILENT_FROM), s.end(), [](int v) { return v != 0; });
+    EXPECT_EQ(loud, s.end()) << "sound at " << static_cast<double>(loud - s.begin()) / RATE << " s";
+    EXPECT_EQ(s.front(), 0);
+    EXPECT_LE(std::abs(s[1]), 2);
 }
 
 // The encoder on the cases where run-length coding goes wrong: bytes at and

@@ -301,6 +301,42 @@ TEST_F(Recorder, WritesYuv4mpegWavAndPng) {
     EXPECT_EQ(probe("-show_entries stream=width,height " + dir + "/shots/shot-026550.png"), "width=640\nheight=400\n");
 }
 
+// The contact sheet: a cell for the frames at 0, 2.5 and 5 s in one row of
+// eight, and each cell is the frame the screen shows at that time (every
+// second pixel of the enlarged frame), as a PNG screenshot of it has it.
+TEST_F(Recorder, ContactSheetHoldsTheFramesTheScreenShows) {
+    if (!tool_installed("pngtopnm")) GTEST_SKIP() << "netpbm not installed";
+    const std::string dir = fresh_dir("sheet");
+    expect_clean(record({"--fps", "10", "--to", "6", "--sheet", dir + "/sheet.png", "--png-at", "2.5,5", "--png-dir", dir}));
+    const auto decode = [](const std::string& png, int& w, int& h) {
+        const ChildResult p = run_in_child([&] { execlp("pngtopnm", "pngtopnm", png.c_str(), nullptr); });
+        int maxval = 0, consumed = 0;
+        if (std::sscanf(p.output.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed) != 3 || maxval != 255)
+            return std::string();
+        return p.output.substr(static_cast<std::size_t>(consumed) + 1);
+    };
+    int w = 0, h = 0;
+    const std::string sheet = decode(dir + "/sheet.png", w, h);
+    ASSERT_EQ(w, 4 + 8 * (320 + 4));
+    ASSERT_EQ(h, 4 + 128 + 14 + 4);
+    ASSERT_EQ(sheet.size(), static_cast<std::size_t>(w) * h * 3);
+    for (const int cell : {1, 2}) {
+        SCOPED_TRACE(cell);
+        int sw = 0, sh = 0;
+        const std::string shot = decode(dir + (cell == 1 ? "/shot-002500.png" : "/shot-005000.png"), sw, sh);
+        ASSERT_EQ(shot.size(), 640u * 400 * 3);
+        int differ = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 320; ++x)
+                differ += sheet.compare((static_cast<std::size_t>(4 + y) * w + 4 + cell * 324 + x) * 3, 3, shot,
+                                        (static_cast<std::size_t>(72 + 2 * y) * 640 + 2 * x) * 3, 3) != 0;
+        EXPECT_EQ(differ, 0);
+    }
+    // The fourth cell of the row is left empty.
+    EXPECT_EQ(sheet.substr((static_cast<std::size_t>(60) * w + 4 + 3 * 324 + 100) * 3, 3),
+              sheet.substr((static_cast<std::size_t>(60) * w + 4 + 4 * 324 + 100) * 3, 3));
+}
+
 TEST_F(Recorder, Mp4HoldsTheVideoAndTheSound) {
     const std::string dir = fresh_dir("mp4");
     const Recording none = record({"--to", "1", "--mp4", dir + "/none.mp4"}, ASSETS, true);
@@ -353,6 +389,7 @@ TEST_F(Recorder, BadArgumentsEndWithStatusTwoAndSayWhy) {
         {{"--hashes", "--hash-slot", "150"}, "--hash-slot 150"},
         {{"--hash-slot", "190"}, "--hash-slot goes with --hashes"},
         {{"--video"}, "--video needs a value"},
+        {{"--sheet", "s.png", "--sheet-every", "0"}, "--sheet-every 0"},
         {{"--frobnicate"}, "unknown option --frobnicate"},
     };
     for (const auto& c : cases) {

@@ -4,6 +4,7 @@
 // the tall scrollers.
 #include "tools/assets/catalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -37,6 +38,65 @@ bool cyclic(Family f) {
 // A channel through a square-law curve: 63 stays 63, 32 becomes 16.
 std::uint8_t deepen(std::uint8_t v) { return static_cast<std::uint8_t>((v * v + 31) / 63); }
 
+// The backdrops of the flight over fire (2:15-2:35), in the order the chain
+// shows them, at 0.45 of their brightness and zoomed small, while nothing
+// else is on the screen: families of large shapes, which still read when a
+// picture spans a fifth of the screen.
+struct FlightBackdrop {
+    int number;
+    Family family;
+};
+constexpr std::array<FlightBackdrop, 12> FLIGHT_BACKDROPS = {{
+    {23, F::Clouds}, {33, F::Swirl}, {43, F::Marble}, {40, F::Nebula}, {41, F::Flow}, {42, F::Kaleido},
+    {2, F::Rings}, {3, F::Clouds}, {4, F::Marble}, {5, F::Swirl}, {35, F::Flow}, {45, F::Nebula},
+}};
+
+// Spreads the picture's brightness over DIM_FLOOR..63 while keeping each
+// colour's hue: every palette entry gets the brightness of its rank among
+// the picture's pixels (histogram equalisation), through an S-curve that
+// parts the darker half from the lighter one. Dark pictures lose their
+// black and flat ones gain contrast in the mid-tones, so the structure still
+// shows at 0.45 and the dim stretch reads as a mood, not as a dead screen.
+constexpr std::int32_t DIM_FLOOR = 16;
+
+void spread_for_dimming(Picture& p) {
+    // Brightness in eighths, 0..504: 2r + 5g + b.
+    const auto light8 = [](Rgb c) { return 2 * c.r + 5 * c.g + c.b; };
+    std::array<std::int64_t, 256> count{};
+    for (const std::uint8_t i : p.pixels) ++count[i];
+    std::array<std::int64_t, 505> below{};  // pixels darker than each brightness
+    for (std::size_t i = 0; i < 256; ++i) below[static_cast<std::size_t>(light8(p.palette[i]))] += count[i];
+    std::int64_t sum = 0;
+    for (std::int64_t& b : below) {
+        const std::int64_t here = b;
+        b = sum;
+        sum += here;
+    }
+    const std::int64_t total = static_cast<std::int64_t>(p.pixels.size());
+    Palette out = p.palette;
+    for (std::size_t i = 0; i < 256; ++i) {
+        const Rgb c = p.palette[i];
+        const std::int32_t y8 = light8(c);
+        // Rank of the entry's middle pixel among all pixels, 0..4096.
+        const std::int64_t q = (below[static_cast<std::size_t>(y8)] * 2 + count[i]) * 4096 / (2 * total);
+        const std::int64_t curve = q * q * (3 * 4096 - 2 * q) / (4096 * 4096);  // smoothstep, 0..4096
+        const std::int32_t target = DIM_FLOOR + static_cast<std::int32_t>((63 - DIM_FLOOR) * curve / 4096);
+        if (y8 == 0) {
+            out[i] = {static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target)};
+            continue;
+        }
+        // Scale to the target; what a full channel cannot take goes to white.
+        const auto scaled = [&](std::int32_t v) { return static_cast<std::uint8_t>(std::min(63, v * target * 8 / y8)); };
+        const Rgb s = {scaled(c.r), scaled(c.g), scaled(c.b)};
+        const std::int32_t got = light8(s) / 8;
+        const auto whiter = [&](std::int32_t v) {
+            return static_cast<std::uint8_t>(v + (63 - v) * std::max(0, target - got) / std::max(1, 63 - got));
+        };
+        out[i] = {whiter(s.r), whiter(s.g), whiter(s.b)};
+    }
+    p.palette = out;
+}
+
 // A backdrop-style pattern for picture `number` of a numbered family; `salt`
 // separates the families so that 05 and t05 differ. Within each run of
 // twenty numbers neighbours get different families; each run shifts the
@@ -44,7 +104,10 @@ std::uint8_t deepen(std::uint8_t v) { return static_cast<std::uint8_t>((v * v + 
 Picture numbered(int number, int salt, std::int32_t size) {
     const int run = number / 20;
     const int slot = salt == 0 ? number + run * 7 : number * 3 + salt * 7;
-    const Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
+    Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
+    const auto flight = std::find_if(FLIGHT_BACKDROPS.begin(), FLIGHT_BACKDROPS.end(),
+                                     [&](const FlightBackdrop& b) { return salt == 0 && b.number == number; });
+    if (flight != FLIGHT_BACKDROPS.end()) f = flight->family;
     const int colour = cyclic(f) ? number * 3 + run + salt : number * 7 + run * 3 + salt * 5;
     Picture p = make_pattern({f, static_cast<std::uint32_t>(number * 131 + salt * 7919), colour}, size);
     // The textures are added on top of the backdrop (and under the credits):
@@ -60,7 +123,19 @@ Picture numbered(int number, int salt, std::int32_t size) {
         }
         if (light > std::int64_t{26} * static_cast<std::int64_t>(p.pixels.size()))
             for (std::uint8_t& i : p.pixels) i = static_cast<std::uint8_t>(255 - i);
+        // Part of the way to grey and a little darker: added onto a backdrop
+        // of the same hue, a pure hue clips to a flat primary; with some of
+        // each channel in it the sum goes towards white instead, and stays
+        // below the letters of the scrollers that run over the ripples.
+        for (Rgb& c : p.palette) {
+            const std::int32_t grey = (2 * c.r + 5 * c.g + c.b) / 8;
+            const auto toward = [&](std::int32_t v) {
+                return static_cast<std::uint8_t>((v + (grey - v) * 2 / 5) * 13 / 16);
+            };
+            c = {toward(c.r), toward(c.g), toward(c.b)};
+        }
     }
+    if (flight != FLIGHT_BACKDROPS.end()) spread_for_dimming(p);
     return p;
 }
 

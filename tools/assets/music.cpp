@@ -581,23 +581,31 @@ Score compose() {
     s.theme(1240, 8, 0, 12, 90);
     s.theme(1368, 3, 4, 0, 110);
     for (std::int32_t t = 0; t < 16; ++t) s.tick_note(1416 * 4 + t * 2, 1, Inst::Snare, 0, 60 + t * 4);
-    // 178-185 s: the white flash and the last picture; then the chord rings
-    // out and the room empties before the sound loops at 196 s.
+    // 178-180 s: the white flash lifts the music through F and G; at 180 s
+    // the last picture lands on A minor, the theme's last phrase falls to
+    // the tonic, and everything rings out under the fade that reaches
+    // silence at 184.5 s (make_music), just before the show ends.
     s.hit(1424, Inst::Crash, 127);
-    s.hit(1424, Inst::Boom, 127);
-    for (const std::int32_t key : {45, 57, 60, 64, 69, 76}) s.note(1424, 48, Inst::Pad, key, 127);
-    s.note(1424, 16, Inst::Bass, 45, 120);
-    for (std::int32_t k = 0; k < 16; k += 4) s.hit(1424 + k, Inst::Kick, 120);
-    s.theme(1424, 1, 0, 12, 100);
-    for (std::int32_t k = 0; k < 12; ++k) s.note(1424 + k * (2 + k / 3), 2, Inst::Arp, 81 - (k % 4) * 5 + 12, 90 - k * 5);
-    s.hit(1440, Inst::Boom, 110);
-    s.hit(1440, Inst::Crash, 90);
-    s.note(1440, 24, Inst::Lead, 81, 70);
-    // 184-196 s: after the show, the chord thins out under falling notes
-    // until the fade at 194.6 s, so that the loop starts again from quiet.
-    for (const std::int32_t key : {45, 52, 57, 60, 64}) s.note(1472, 56, Inst::Pad, key, 120);
-    for (const std::int32_t key : {45, 57, 64}) s.note(1528, 28, Inst::Pad, key, 115);
-    for (std::int32_t k = 0; k < 22; ++k) s.note(1472 + k * 4, 2, Inst::Arp, 88 - (k * 5) % 17, 100 - k * 2);
+    s.hit(1424, Inst::Boom, 120);
+    for (const std::int32_t key : FMAJ7.tones) s.note(1424, 8, Inst::Pad, key, 120);
+    for (const std::int32_t key : G6.tones) s.note(1432, 8, Inst::Pad, key, 124);
+    s.note(1424, 8, Inst::Bass, FMAJ7.root, 120);
+    s.note(1432, 8, Inst::Bass, G6.root, 124);
+    for (std::int32_t k = 0; k < 8; k += 2) s.hit(1424 + k, Inst::Kick, 120);
+    for (std::int32_t k = 0; k < 16; ++k) {
+        const Chord& c = k < 8 ? FMAJ7 : G6;  // rising through both chords
+        s.note(1424 + k, 1, Inst::Arp, c.tones[static_cast<std::size_t>(k % 4)] + 12 + k / 4 * 2, 70 + k * 3);
+    }
+    for (std::int32_t t = 0; t < 16; ++t) s.tick_note(1432 * 4 + t * 2, 1, Inst::Snare, 0, 60 + t * 4);
+    // 180 s: the cadence lands.
+    s.hit(1440, Inst::Crash, 120);
+    s.hit(1440, Inst::Boom, 127);
+    s.hit(1440, Inst::Kick, 127);
+    for (const std::int32_t key : {45, 57, 60, 64, 69, 76}) s.note(1440, 28, Inst::Pad, key, 127);
+    s.note(1440, 16, Inst::Bass, 45, 124);
+    constexpr Melody LAST_PHRASE[] = {{0, 4, 76}, {4, 2, 74}, {6, 2, 72}, {8, 4, 71}, {12, 16, 69}};
+    for (const Melody& m : LAST_PHRASE) s.note(1440 + m.step, m.length, Inst::Lead, m.key + 12, 100);
+    for (std::int32_t k = 0; k < 8; ++k) s.note(1440 + k * 2, 2, Inst::Arp, AM.tones[3 - k % 4] + 24, 90 - k * 8);
     return s;
 }
 
@@ -625,14 +633,17 @@ std::vector<std::int8_t> make_music() {
         peak = std::max<std::int64_t>(peak, v < 0 ? -v : v);
     }
     // Scale the loudest sample to 120 of 127, rounding to nearest, and fade
-    // the last notes out to silence before the loop point.
-    const std::size_t fadeFrom = static_cast<std::size_t>(at_tick(1946 * 32 / 10));  // 194.6 s
-    const std::size_t fadeTo = static_cast<std::size_t>(at_tick(1954 * 32 / 10));    // 195.4 s
+    // the ringing chord out along a square curve from 182.5 s to silence at
+    // 184.5 s, before the show ends; the rest of the file, up to the loop
+    // point, stays silent.
+    const std::int64_t fadeFrom = at_step(1460);  // 182.5 s
+    const std::int64_t fadeTo = at_step(1476);    // 184.5 s
     std::vector<std::int8_t> out(SOUND_LENGTH);
     for (std::size_t i = 0; i < SOUND_LENGTH; ++i) {
         std::int64_t v = std::int64_t{mix[i]} * 120;
-        if (i >= fadeTo) v = 0;
-        else if (i > fadeFrom) v = v * static_cast<std::int64_t>(fadeTo - i) / static_cast<std::int64_t>(fadeTo - fadeFrom);
+        const std::int64_t at = static_cast<std::int64_t>(i);
+        if (at >= fadeTo) v = 0;
+        else if (at > fadeFrom) v = v * (fadeTo - at) * (fadeTo - at) / ((fadeTo - fadeFrom) * (fadeTo - fadeFrom));
         const std::int64_t q = (v >= 0 ? v + peak / 2 : v - peak / 2) / peak;
         out[i] = static_cast<std::int8_t>(clamp(static_cast<std::int32_t>(q), -127, 127));
     }

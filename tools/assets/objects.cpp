@@ -3,6 +3,7 @@
 #include "tools/assets/objects.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "tools/assets/font.h"
@@ -148,11 +149,11 @@ Picture make_balls(int variant) {
     Rng rng{0xba115u + static_cast<std::uint64_t>(variant) * 977};
     int ramp_index = RAMP_ELECTRIC;
     switch (variant) {
-        case 0:  // large spheres in offset rows
-            for (std::int32_t j = 0; j < 4; ++j)
-                for (std::int32_t i = 0; i < 4; ++i)
-                    s.push_back({(i * 32 + (j & 1) * 16 + 16) * SUB, (j * 32 + 16) * SUB, 13 * SUB, 256, 0, false});
-            ramp_index = RAMP_ELECTRIC;
+        case 0:  // a few pearls of different sizes and tints, pale on black (see below)
+            for (const auto& [x, y, r, tint] :
+                 {std::array{24, 24, 12, 0}, std::array{88, 36, 10, 1}, std::array{56, 84, 9, 2}, std::array{112, 96, 8, 3},
+                  std::array{16, 104, 7, 1}, std::array{72, 8, 6, 2}, std::array{40, 56, 5, 3}})
+                s.push_back({x * SUB, y * SUB, r * SUB, 256, tint, false});
             break;
         case 1:  // a dense lattice of two sizes
             for (std::int32_t j = 0; j < 8; ++j)
@@ -178,10 +179,40 @@ Picture make_balls(int variant) {
             ramp_index = RAMP_TOXIC;
             break;
     }
+    if (variant == 0) {
+        // balls01 is the picture that 2:00-2:15 spins and subtracts from the
+        // backdrop with wrapping, at 0.8 of its palette, where the backdrop
+        // is at most 37 in every channel. Spheres no darker than 50 in any
+        // channel come out at 39 and more, so every channel under a sphere
+        // wraps the same way: the sphere reads as its own negative added to
+        // the backdrop (64 - 39..50 per channel, so a pink pearl turns
+        // into a cyan glow), never as a field of clipped primaries. Outside
+        // the spheres it is black and takes nothing away; the spheres are
+        // few, so that as a backdrop under the end scroller (0:50-1:10) the
+        // picture stays dark around the letters.
+        const Lit lit = render(n, n, s, true, make_field(n, n));
+        Picture p = make_picture(n, n);
+        to_ramp(lit.value, p, &lit.region, 4);
+        constexpr Rgb tints[4][2] = {{{63, 52, 50}, {63, 61, 59}},    // pink
+                                     {{50, 63, 54}, {59, 63, 61}},    // mint
+                                     {{54, 50, 63}, {61, 59, 63}},    // lavender
+                                     {{63, 60, 50}, {63, 63, 59}}};  // cream
+        for (int k = 0; k < 4; ++k) {
+            const Rgb dark = tints[k][0], light = tints[k][1];
+            gradient_into(p.palette, k * 64, k * 64 + 63,
+                          {{0, dark.r, dark.g, dark.b}, {255, light.r, light.g, light.b}});
+        }
+        p.palette[0] = {0, 0, 0};
+        return p;
+    }
     const Lit lit = render(n, n, s, true, faint_grid(n, 16, 40u + static_cast<std::uint32_t>(variant)));
     Picture p = make_picture(n, n);
     to_ramp(lit.value, p, nullptr, 1);
     p.palette = ramp(ramp_index);
+    // balls03 is spun and added over the backdrop under the end scroller
+    // (0:50-1:10), then blurred: at half its brightness the sum stays well
+    // below the letters' white.
+    if (variant == 2) p.palette = scale(p.palette, 128);
     return p;
 }
 

@@ -75,6 +75,13 @@ public:
         }
     }
 
+    // Rows that column() takes for the lines: their advances and gaps.
+    static std::int32_t column_height(std::initializer_list<Line> lines, std::int32_t gap = 14) {
+        std::int32_t h = 0;
+        for (const Line& l : lines) h += l.text.empty() ? gap : dim(l.size).advance;
+        return h;
+    }
+
     // Lines one under the other from y; returns the y below the last.
     std::int32_t column(std::int32_t cx, std::int32_t y, std::initializer_list<Line> lines, Face face,
                         bool underlineHeads = false, std::int32_t gap = 14) {
@@ -162,6 +169,8 @@ struct Scheme {
 
 constexpr Scheme BLUE = {{10, 30, 63}, {20, 40, 63}, {36, 50, 63}, {4, 10, 40}, {63, 40, 10}, {63, 63, 63}, {20, 50, 63}, false};
 constexpr Scheme GOLD = {{63, 30, 0}, {63, 40, 10}, {63, 60, 36}, {40, 14, 0}, {63, 50, 20}, {63, 63, 50}, {63, 36, 0}, false};
+// GOLD with a lighter foot to the letters, for words that cross the ripples.
+constexpr Scheme LIGHT_GOLD = {{63, 30, 0}, {63, 40, 10}, {63, 60, 36}, {40, 14, 0}, {63, 50, 20}, {63, 63, 56}, {63, 50, 14}, false};
 constexpr Scheme TEAL = {{0, 50, 30}, {10, 63, 40}, {40, 63, 50}, {0, 24, 20}, {50, 63, 20}, {60, 63, 63}, {0, 63, 40}, false};
 constexpr Scheme PINK = {{63, 8, 40}, {63, 20, 50}, {63, 46, 63}, {36, 0, 30}, {63, 50, 20}, {63, 60, 63}, {63, 20, 50}, false};
 constexpr Scheme RAINBOW = {{40, 20, 63}, {30, 30, 63}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {63, 63, 63}, {40, 40, 63}, true};
@@ -175,9 +184,12 @@ Palette scheme_palette(const Scheme& s) {
                                  {0, 63, 56}, {16, 36, 63}, {40, 20, 63}, {63, 20, 56}};
         for (int k = 0; k < 8; ++k) {
             const Rgb c = hues[k];
+            // Pale at the top to the full hue at the feet: a pure hue alone
+            // is too dark to stand out from the backdrop and the ripples.
             gradient_into(p, 128 + k * 16, 143 + k * 16,
-                          {{0, (c.r + 63) / 2, (c.g + 63) / 2, (c.b + 63) / 2}, {128, c.r, c.g, c.b},
-                           {255, c.r * 2 / 3, c.g * 2 / 3, c.b * 2 / 3}});
+                          {{0, (c.r + 63 * 3) / 4, (c.g + 63 * 3) / 4, (c.b + 63 * 3) / 4},
+                           {128, (c.r + 63) / 2, (c.g + 63) / 2, (c.b + 63) / 2},
+                           {255, c.r, c.g, c.b}});
         }
         return p;
     }
@@ -254,89 +266,67 @@ Picture credits_card(std::string_view title, std::string_view a, std::string_vie
     return card.finish(toned(scheme_palette(scheme), tone));
 }
 
+// The end scroller's window moves down the picture 43.2 rows a second from
+// 0:45 (rows 0-127 on screen) to 1:25. The swarm arrives at 1:11 and whites
+// out whatever is added over it, so every line has left the top of the
+// screen by then: the text ends above row 1116 (the window's top at 1:11 is
+// row 1122), and the rest of the picture stays black, leaving the swarm the
+// whole screen.
+constexpr std::int32_t END_TEXT_LIMIT = 1116;
+
 Picture end_scroller(Tone tone) {
     Card card(160, 1729);
-    card.column(80, 120,
-                {{Size::Head, "SIXBIT"},
-                 {Size::Text, "A REAL-TIME DEMO"},
-                 {Size::Text, "DRAWN IN SOFTWARE"},
-                 {Size::Text, "INTO 160 X 128 PIXELS"},
-                 {Size::Text, "OF 18-BIT COLOUR"},
-                 {Size::Text, ""},
-                 {Size::Text, "SHOWN FOUR TIMES WIDE"},
-                 {Size::Text, "AND TWICE AS TALL"},
-                 {Size::Text, "IN A FRAME OF ITS OWN"},
-                 {Size::Text, ""},
-                 {Size::Head, "THE SHOW"},
-                 {Size::Text, "0:00  COUNTDOWN"},
-                 {Size::Text, "0:15  TITLE"},
-                 {Size::Text, "0:25  CREDITS"},
-                 {Size::Text, "0:45  THIS SCROLLER"},
-                 {Size::Text, "0:50  ROTOZOOM"},
-                 {Size::Text, "1:11  PARTICLES"},
-                 {Size::Text, "1:30  SCROLLERS"},
-                 {Size::Text, "1:37  RIPPLES"},
-                 {Size::Text, "2:00  SUBTRACTION"},
-                 {Size::Text, "2:15  FLIGHT OVER FIRE"},
-                 {Size::Text, "2:35  THE SWARM AGAIN"},
-                 {Size::Text, "2:58  WHITE FLASH"},
-                 {Size::Text, ""},
-                 {Size::Head, "BEHIND IT"},
-                 {Size::Text, "BACKGROUND ZOOM:"},
-                 {Size::Text, "TWO PICTURES CROSSFADE"},
-                 {Size::Text, "AND DRIFT ON A CIRCLE"},
-                 {Size::Text, ""},
-                 {Size::Text, "GRID MAPPER:"},
-                 {Size::Text, "8 X 8 PIXEL BLOCKS"},
-                 {Size::Text, "BENT BY TWIRL,"},
-                 {Size::Text, "WAVE AND RIPPLE"},
-                 {Size::Text, ""},
-                 {Size::Text, "ROTOZOOM:"},
-                 {Size::Text, "ONE PICTURE SPINS"},
-                 {Size::Text, "AND BREATHES"},
-                 {Size::Text, ""},
-                 {Size::Text, "PALETTE FADES:"},
-                 {Size::Text, "COLOURS RISE AND FALL"},
-                 {Size::Text, "WITHOUT TOUCHING"},
-                 {Size::Text, "A SINGLE PIXEL"},
-                 {Size::Text, ""},
-                 {Size::Head, "ONE WORD"},
-                 {Size::Text, "PER PIXEL:"},
-                 {Size::Text, "RED, GREEN AND BLUE,"},
-                 {Size::Text, "SIX BITS EACH,"},
-                 {Size::Text, "ADDED AND CLAMPED"},
-                 {Size::Text, "WITH TWO MASKS"},
-                 {Size::Text, ""},
-                 {Size::Text, ""},
-                 {Size::Head, "PARTICLES"},
-                 {Size::Text, "A SWARM CIRCLES"},
-                 {Size::Text, "A MOVING ATTRACTOR,"},
-                 {Size::Text, "DRAWN WITH SATURATING"},
-                 {Size::Text, "SPRITES, THEN BLURRED"},
-                 {Size::Text, "SO THAT EVERY BALL"},
-                 {Size::Text, "LEAVES A TRAIL"},
-                 {Size::Text, ""},
-                 {Size::Head, "NOTHING"},
-                 {Size::Head, "FETCHED"},
-                 {Size::Text, "PICTURES, BORDER"},
-                 {Size::Text, "AND MUSIC ARE ALL"},
-                 {Size::Text, "COMPUTED BY"},
-                 {Size::Text, "SIXBIT-ASSETS"},
-                 {Size::Text, "WHEN SIXBIT IS BUILT:"},
-                 {Size::Text, "THE SAME BYTES"},
-                 {Size::Text, "ON EVERY MACHINE"},
-                 {Size::Text, ""},
-                 {Size::Head, "KEYS"},
-                 {Size::Text, "ESCAPE ENDS THE SHOW"},
-                 {Size::Text, "SPACE SKIPS A SECOND"},
-                 {Size::Text, ""},
-                 {Size::Text, ""},
-                 {Size::Head, "ENJOY"},
-                 {Size::Text, "~  ~  ~"}},
-                Face::Chrome, true);
+    const std::initializer_list<Line> lines = {
+        {Size::Head, "SIXBIT"},
+        {Size::Text, "A REAL-TIME DEMO"},
+        {Size::Text, "DRAWN IN SOFTWARE"},
+        {Size::Text, "INTO 160 X 128 PIXELS"},
+        {Size::Text, "OF 18-BIT COLOUR"},
+        {Size::Text, ""},
+        {Size::Head, "THE SHOW"},
+        {Size::Text, "0:00  COUNTDOWN"},
+        {Size::Text, "0:25  CREDITS"},
+        {Size::Text, "0:45  THIS SCROLLER"},
+        {Size::Text, "1:11  PARTICLES"},
+        {Size::Text, "1:30  SCROLLERS"},
+        {Size::Text, "2:00  SUBTRACTION"},
+        {Size::Text, "2:15  FLIGHT OVER FIRE"},
+        {Size::Text, "2:35  THE SWARM AGAIN"},
+        {Size::Text, "2:58  WHITE FLASH"},
+        {Size::Text, ""},
+        {Size::Head, "BEHIND IT"},
+        {Size::Text, "TWO PICTURES ZOOM"},
+        {Size::Text, "AND CROSSFADE,"},
+        {Size::Text, "8 X 8 PIXEL BLOCKS"},
+        {Size::Text, "BEND TEXTURES,"},
+        {Size::Text, "ONE PICTURE SPINS"},
+        {Size::Text, "AND BREATHES,"},
+        {Size::Text, "PALETTES FADE"},
+        {Size::Text, "WITHOUT TOUCHING"},
+        {Size::Text, "A SINGLE PIXEL"},
+        {Size::Text, ""},
+        {Size::Head, "NOTHING"},
+        {Size::Head, "FETCHED"},
+        {Size::Text, "PICTURES, BORDER"},
+        {Size::Text, "AND MUSIC ARE"},
+        {Size::Text, "COMPUTED BY"},
+        {Size::Text, "SIXBIT-ASSETS"},
+        {Size::Text, ""},
+        {Size::Head, "KEYS"},
+        {Size::Text, "ESCAPE ENDS THE SHOW"},
+        {Size::Text, "SPACE SKIPS A SECOND"},
+        {Size::Text, ""},
+        {Size::Head, "PARTICLES"},
+        {Size::Text, "A SWARM CIRCLES"},
+        {Size::Text, "A MOVING ATTRACTOR"},
+        {Size::Text, "AND LEAVES TRAILS:"},
+        {Size::Head, "HERE IT COMES"}};
+    card.column(80, END_TEXT_LIMIT - Card::column_height(lines), lines, Face::Chrome, true);
     return card.finish(toned(scheme_palette(BLUE), tone));
 }
 
+// The colour scroller (1:30-1:47) moves 62 rows a second; its last line has
+// left the screen by 1:46, before the thanks scroller's first word comes.
 Picture colour_scroller(Tone tone) {
     Card card(160, 1184);
     // Only columns 0 to 143 reach the screen.
@@ -397,9 +387,12 @@ Picture finale_scroller(Tone tone) {
     return card.finish(toned(scheme_palette(PINK), tone));
 }
 
-// Hexagon outlines falling down the picture, with lines of text set from
-// the bottom up: the window moves up the picture, so the bottom is read
-// first.
+// Hexagon outlines falling down the picture, and two groups of text for the
+// subtraction (2:00-2:15). The window moves up the picture 20.7 rows a
+// second from row 704 at 1:41 to row 0 at 2:15, so the content falls down
+// the screen; until 2:00 the other scrollers speak, so all text lies above
+// row 306, where the window's top is at 2:00, and the hexagons fall alone
+// before.
 Picture tessel_scroller(Tone tone) {
     constexpr std::int32_t W = 128, H = 832;
     Card card(W, H);
@@ -415,26 +408,25 @@ Picture tessel_scroller(Tone tone) {
             if (edge) card.decorate(x, y, 30 * env / 256 + (hash3(x / 16, y / 16, 5) % 3 == 0 ? 14 * env / 256 : 0));
         }
     }
-    // Groups short enough to be on screen whole, each read top down; the
-    // first group to be seen is the lowest.
+    // Groups set by their bottom row, each read top down; the lower one is
+    // seen first (from 2:00), the upper one still stands whole on the
+    // screen when the scroller ends.
     auto group = [&](std::int32_t bottom, std::initializer_list<Line> lines) {
-        std::int32_t h = 0;
-        for (const Line& l : lines) h += dim(l.size).advance;
-        card.column(W / 2, bottom - h, lines, Face::Chrome);
+        card.column(W / 2, bottom - Card::column_height(lines), lines, Face::Chrome);
     };
-    group(800, {{Size::Head, "TILES"}, {Size::Text, "FALLING DOWN"}});
-    group(600, {{Size::Head, "SIX SIDES"}, {Size::Text, "FOR SIXBIT"}});
-    group(420, {{Size::Head, "ZOOM"},
-                {Size::Text, "SPIN AND ZOOM,"},
+    group(300, {{Size::Head, "MINUS"},
+                {Size::Text, "THE SPINNING BALLS"},
                 {Size::Text, "SUBTRACTED FROM"},
                 {Size::Text, "THE BACKGROUND,"},
                 {Size::Text, "THEN BLURRED"}});
-    group(190, {{Size::Head, "NEXT"}, {Size::Text, "THE FLIGHT"}, {Size::Text, "OVER FIRE"}});
+    group(102, {{Size::Head, "NEXT"}, {Size::Text, "THE FLIGHT"}, {Size::Text, "OVER FIRE"}});
     return card.finish(toned(scheme_palette(TEAL), tone));
 }
 
 // Words on the diagonal path of the window that sweeps from the bottom right
-// to the top left of the picture over 13 s.
+// to the top left of the picture over 13 s (1:47-2:00). They pass the screen
+// from 1:48.5 to 1:56.5: after the colour scroller's last line has gone and
+// before the tiles speak.
 Picture thanks_scroller(Tone tone) {
     constexpr std::int32_t W = 336, H = 640;
     Card card(W, H);
@@ -451,9 +443,9 @@ Picture thanks_scroller(Tone tone) {
         const std::int32_t half = text_width(words[k], dim(Size::Head).sx) / 2;
         const std::int32_t cx = std::max(255 - 319 * t / 1000, half + 6);
         const std::int32_t cy = 575 - 639 * t / 1000;
-        card.text(cx, cy - GLYPH_H * dim(Size::Head).sy / 2, words[k], Size::Head, k == 0 ? Face::Plain : Face::Chrome);
+        card.text(cx, cy - GLYPH_H * dim(Size::Head).sy / 2, words[k], Size::Head, Face::Plain);
     }
-    return card.finish(toned(scheme_palette(GOLD), tone));
+    return card.finish(toned(scheme_palette(LIGHT_GOLD), tone));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@
 
 namespace gen {
 
+// Letters take palette entries TEXT_FACE_FIRST to 255 in every text picture;
+// the entries below are their glow and shadow and the decoration.
+constexpr int TEXT_FACE_FIRST = 128;
+
 // Which brightness of a layout: the plain picture and the variants that
 // flash or pulse in over it.
 enum class Tone {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -75,17 +76,17 @@ bool y4m_write_frame(std::FILE* out, ScreenPixels screen) {
     return std::fputs("FRAME\n", out) >= 0 && std::fwrite(planes.data(), 1, planes.size(), out) == planes.size();
 }
 
-bool png_write_screen(const char* path, ScreenPixels screen) {
+bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height) {
     std::FILE* f = std::fopen(path, "wb");
     if (!f) {
         std::fprintf(stderr, "sixbit-record: cannot write %s: %s\n", path, std::strerror(errno));
         return false;
     }
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    // libpng reports its errors by a jump back here; nothing in this frame
-    // has a destructor.
-    static std::array<std::uint8_t, SCREEN_W * 3> row;
+    // libpng reports its errors by a jump back here; the row buffer is made
+    // before it and freed on the way out of the function.
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
         std::fclose(f);
@@ -93,13 +94,13 @@ bool png_write_screen(const char* path, ScreenPixels screen) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, SCREEN_W, SCREEN_H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
-    for (std::int32_t y = 0; y < SCREEN_H; ++y) {
-        for (std::int32_t x = 0; x < SCREEN_W; ++x) {
-            const std::uint16_t c = screen[y * SCREEN_W + x];
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+            const std::uint16_t c = pixels[y * static_cast<std::size_t>(width) + x];
             row[3 * x] = red8(c);
             row[3 * x + 1] = green8(c);
             row[3 * x + 2] = blue8(c);
@@ -114,6 +115,8 @@ bool png_write_screen(const char* path, ScreenPixels screen) {
     }
     return true;
 }
+
+bool png_write_screen(const char* path, ScreenPixels screen) { return png_write_rgb565(path, screen, SCREEN_W, SCREEN_H); }
 
 void wav_write_header(std::FILE* out, std::int64_t samples) {
     constexpr std::uint32_t RATE = 44100;

@@ -22,8 +22,11 @@ void y4m_write_header(std::FILE* out, std::int32_t fps);
 bool y4m_write_frame(std::FILE* out, ScreenPixels screen);
 constexpr std::int32_t Y4M_FRAME_BYTES = 6 + SCREEN_W * SCREEN_H * 3 / 2;
 
-// An 8-bit RGB PNG of the screen, each channel widened from RGB565 by
-// repeating its top bits. Returns false with the reason printed on stderr.
+// An 8-bit RGB PNG of a width x height RGB565 picture (rows without gaps),
+// each channel widened by repeating its top bits. Returns false with the
+// reason printed on stderr.
+bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height);
+// The same of the screen.
 bool png_write_screen(const char* path, ScreenPixels screen);
 
 // The 44-byte header of a 44100 Hz 16-bit mono PCM WAV file holding the

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "script/timeline.h"
 #include "tools/record/capture.h"
 #include "tools/record/options.h"
+#include "tools/record/show_sheet.h"
 
 extern char** environ;
 
@@ -190,7 +192,9 @@ FramePlan plan_frames(const RecordOptions& opt, const ShowConfig& config) {
 class Recorder final : public MemoryBackend {
 public:
     Recorder(const RecordOptions& opt, const FramePlan& plan)
-        : MemoryBackend(opt.fps, opt.skipAtMs, true), opt_(opt), plan_(plan) {}
+        : MemoryBackend(opt.fps, opt.skipAtMs, true), opt_(opt), plan_(plan) {
+        if (!opt.sheet.empty()) sheet_.emplace(opt.sheetEveryMs);
+    }
 
     // The sound file is read with the start-up's sound step; the files are
     // opened once the pictures are in, as the show starts.
@@ -217,6 +221,7 @@ private:
 
     const RecordOptions& opt_;
     const FramePlan& plan_;
+    std::optional<ShowSheet> sheet_;
     std::size_t nextShot_ = 0;
     std::string failure_;
     std::chrono::steady_clock::time_point wallStart_ = std::chrono::steady_clock::now();
@@ -254,6 +259,7 @@ void Recorder::present(const std::uint32_t* words, std::int32_t t) {
     const std::int64_t k = frames();
     MemoryBackend::present(words, t);
     if (k >= plan_.firstOut) {
+        if (sheet_) sheet_->add(t, screen());
         if (videoFile && !y4m_write_frame(videoFile, screen()))
             run_error("cannot write " + opt_.video + ": " + std::strerror(errno));
         if (ffmpegPipe && !y4m_write_frame(ffmpegPipe, screen())) run_error("ffmpeg stopped reading the video");
@@ -280,6 +286,7 @@ void Recorder::close() {
 void Recorder::finish() {
     if (isatty(2)) std::fputc('\n', stderr);
     if (!failure_.empty()) run_error(failure_);
+    if (sheet_ && !sheet_->write(opt_.sheet.c_str())) std::exit(1);
     for (; nextShot_ < opt_.pngAtMs.size(); ++nextShot_)
         std::fprintf(stderr, "sixbit-record: no frame at %d ms before the show ended; no shot\n",
                      static_cast<int>(opt_.pngAtMs[nextShot_]));

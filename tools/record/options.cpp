@@ -31,6 +31,10 @@ const char* const RECORD_USAGE =
     "  --hash-slot N       add the hash of work slot N (184-199) to each line\n"
     "  --skip-at T1,T2,... press Space at these demo seconds: the next frame is\n"
     "                      still drawn at the old time, later ones a second on\n"
+    "  --sheet FILE.png    a contact sheet of the written frames: one every\n"
+    "                      --sheet-every seconds of demo time (default 2.5),\n"
+    "                      eight to a row, each with its time\n"
+    "  --sheet-every S     the demo time between the sheet's frames\n"
     "  --help              this text\n"
     "\n"
     "Progress goes to standard error; at the end the frame count and the timing\n"
@@ -138,13 +142,19 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             if (!takes_value()) return false;
             std::int32_t& ms = name == "--from" ? options.fromMs : options.toMs;
             if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
-        } else if (name == "--video" || name == "--audio" || name == "--mp4" || name == "--png-dir") {
+        } else if (name == "--video" || name == "--audio" || name == "--mp4" || name == "--png-dir" ||
+                   name == "--sheet") {
             if (!takes_value()) return false;
             if (value.empty()) return bad("a file name");
             (name == "--video" ? options.video
              : name == "--audio" ? options.audio
              : name == "--mp4" ? options.mp4
+             : name == "--sheet" ? options.sheet
                                : options.pngDir) = value;
+        } else if (name == "--sheet-every") {
+            if (!takes_value()) return false;
+            if (!parse_seconds(value, options.sheetEveryMs) || options.sheetEveryMs < 100)
+                return bad("seconds from 0.1 to 185, at most three decimals");
         } else if (name == "--png-at" || name == "--skip-at") {
             if (!takes_value()) return false;
             auto& list = name == "--png-at" ? options.pngAtMs : options.skipAtMs;

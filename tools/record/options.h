@@ -17,6 +17,8 @@ struct RecordOptions {
     bool hashes = false;                // one hash line per written frame on stdout
     std::int32_t hashSlot = -1;         // a second slot hashed on each line, or -1
     std::vector<std::int32_t> skipAtMs;  // demo times of Space presses, ascending
+    std::string sheet;                  // contact sheet PNG, or empty
+    std::int32_t sheetEveryMs = 2500;   // demo time between its frames
     bool help = false;
 };
 
