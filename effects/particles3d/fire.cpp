@@ -3,9 +3,12 @@
 // calls is part of the animation and must not change.
 #include "effects/particles3d/fire.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 #include "runtime/lfsr.h"
 
@@ -43,6 +46,34 @@ constexpr std::uint32_t SPARK_STAMP[9] = {0, 1, 2, 256, 257, 258, 0u - 256, 0u -
 
 std::uint32_t spark_index(const Spark& s) {
     return static_cast<std::uint32_t>(wrap_add(s.col, s.rowBase)) & 0xFFFF;
+}
+
+// smooth8's inner row: with p[x] = a[x] + b[x] and p[-1] = 0,
+// out[x] = (p[x - 1] + p[x]) >> 2 for x = 0..n-1; returns p[n - 1] (0 when n
+// is 0). out may be a: each chunk's pairs are taken before it is written.
+WIDE_KERNEL std::uint32_t box_row8(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, std::int32_t n) {
+    std::uint32_t left = 0;  // the pair of the column left of the chunk
+#if HAVE_VECTOR_UNITS
+    // Pairs first, then the sums of neighbouring pairs: two loops without a
+    // carried value, which vectorise on 16-bit lanes (four bytes sum to at
+    // most 1020).
+    constexpr std::int32_t CHUNK = 256;
+    std::uint16_t pair[CHUNK];
+    for (std::int32_t at = 0; at < n; at += CHUNK) {
+        const std::int32_t m = std::min(CHUNK, n - at);
+        for (std::int32_t i = 0; i < m; ++i) pair[i] = static_cast<std::uint16_t>(a[at + i] + b[at + i]);
+        out[at] = static_cast<std::uint8_t>((left + pair[0]) >> 2);
+        for (std::int32_t i = 1; i < m; ++i) out[at + i] = static_cast<std::uint8_t>((pair[i - 1] + pair[i]) >> 2);
+        left = pair[m - 1];
+    }
+#else
+    for (std::int32_t x = 0; x < n; ++x) {
+        const std::uint32_t pair = a[x] + b[x];
+        out[x] = static_cast<std::uint8_t>((left + pair) >> 2);
+        left = pair;
+    }
+#endif
+    return left;
 }
 
 }  // namespace
@@ -89,12 +120,7 @@ void smooth8(const std::uint8_t* src, std::uint8_t* dst, std::int32_t width, std
         const std::uint8_t* a = src + static_cast<std::size_t>(y) * w;
         const std::uint8_t* b = a + w + 1;  // one row down, one column right
         std::uint8_t* out = dst + static_cast<std::size_t>(y) * w;
-        std::uint32_t s = 0;
-        for (std::size_t x = 0; x + 1 < w; ++x) {
-            const std::uint32_t pair = a[x] + b[x];
-            out[x] = static_cast<std::uint8_t>((s + pair) >> 2);
-            s = pair;
-        }
+        const std::uint32_t s = box_row8(a, b, out, width - 1);
         // The last column's lower term is the first byte of row y + 2, which
         // the bottom row's last pixel does not have: it counts as 0.
         const std::uint32_t last = y + 2 < height ? b[w - 1] : 0;
@@ -108,17 +134,10 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
     if (width <= 0 || height <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     std::memset(dst, 0, w * 4);
+    // Four 6-bit fields sum to at most 252: no field spills into the next.
     for (std::int32_t y = 1; y < height - 1; ++y) {
         const std::uint32_t* a = src + static_cast<std::size_t>(y) * w;
-        const std::uint32_t* b = a + w;
-        std::uint32_t* out = dst + static_cast<std::size_t>(y) * w;
-        std::uint32_t s = 0;
-        for (std::size_t x = 0; x < w; ++x) {
-            // Four 6-bit fields sum to at most 252: no field spills into the next.
-            const std::uint32_t pair = a[x] + b[x];
-            out[x] = ((s + pair) >> 2) & CHANNEL_MASK;
-            s = pair;
-        }
+        words_box_row(a, a + w, dst + static_cast<std::size_t>(y) * w, width);
     }
     std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w * 4);
 }
@@ -175,9 +194,7 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     std::uint32_t* pal = src1->palette;
     pal[0] = pal[1];
 
-    std::uint32_t* out = dst->words();
-    const std::int32_t count = w * src1->height;
-    for (std::int32_t i = 0; i < count; ++i) out[i] = sat_add18(out[i], pal[px[i]]);
+    words_add_lookup(dst->words(), px, pal, w * src1->height);
 }
 
 void rain_deinit(EffectState) {}
