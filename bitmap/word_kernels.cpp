@@ -1,10 +1,12 @@
-// The row kernels: plain loops that the compiler turns into vector code, each
-// built for the baseline and, on x86-64, for AVX2 (WIDE_KERNEL). On a machine
-// without vector units the blits and the box keep their one-pass whole-word
+// The row kernels: plain loops that the compiler turns into vector code (the
+// box, whose columns depend on their left neighbour, on explicit vector
+// types), each built for the baseline and, on x86-64, for AVX2 (WIDE_KERNEL).
+// On a machine without vector units the blits keep their one-pass whole-word
 // forms, which are faster there than the two-pass forms below.
 #include "bitmap/word_kernels.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "bitmap/bitmap.h"
 #include "runtime/dispatch.h"
@@ -12,6 +14,9 @@
 namespace {
 // Words per pass of the two-pass kernels: 1 KiB of stack, a whole screen row.
 constexpr std::int32_t CHUNK = 256;
+
+// Eight words: one AVX2 register, two SSE2 or NEON registers.
+typedef std::uint32_t Words8 __attribute__((vector_size(32)));
 }  // namespace
 
 WIDE_KERNEL void words_add_sat(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
@@ -89,25 +94,28 @@ void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const std
 
 WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out,
                                std::int32_t n) {
+    std::uint32_t left = 0;  // the pair of the column left of x
+    std::int32_t x = 0;
 #if HAVE_VECTOR_UNITS
-    // The row of vertical pairs first, then each pixel from two neighbouring
-    // pairs: two loops without a carried value, which vectorise. A chunk's
-    // pairs are read in full before its pixels are written, so out may be top.
-    std::uint32_t pair[CHUNK];
-    std::uint32_t left = 0;  // the pair of the column left of the chunk
-    for (std::int32_t at = 0; at < n; at += CHUNK) {
-        const std::int32_t m = std::min(CHUNK, n - at);
-        for (std::int32_t i = 0; i < m; ++i) pair[i] = top[at + i] + bottom[at + i];
-        out[at] = ((left + pair[0]) >> 2) & CHANNEL_MASK;
-        for (std::int32_t i = 1; i < m; ++i) out[at + i] = ((pair[i - 1] + pair[i]) >> 2) & CHANNEL_MASK;
-        left = pair[m - 1];
+    // Eight columns at a time: their pairs, and the same pairs moved one lane
+    // up with the pair left of them in lane 0. A group's words are loaded
+    // before its output is stored, so out may be top.
+    Words8 leftPairs = {};  // lane 7: the pair left of the group
+    for (; x + 8 <= n; x += 8) {
+        Words8 t, b;
+        std::memcpy(&t, top + x, sizeof t);
+        std::memcpy(&b, bottom + x, sizeof b);
+        const Words8 pairs = t + b;
+        const Words8 before = __builtin_shufflevector(leftPairs, pairs, 7, 8, 9, 10, 11, 12, 13, 14);
+        const Words8 o = ((before + pairs) >> 2) & CHANNEL_MASK;
+        std::memcpy(out + x, &o, sizeof o);
+        leftPairs = pairs;
     }
-#else
-    std::uint32_t left = 0;
-    for (std::int32_t x = 0; x < n; ++x) {
+    left = leftPairs[7];
+#endif
+    for (; x < n; ++x) {
         const std::uint32_t pair = top[x] + bottom[x];
         out[x] = ((left + pair) >> 2) & CHANNEL_MASK;
         left = pair;
     }
-#endif
 }
