@@ -3,7 +3,6 @@
 // calls is part of the animation and must not change.
 #include "effects/particles3d/fire.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "bitmap/bitmap.h"
@@ -50,32 +49,39 @@ std::uint32_t spark_index(const Spark& s) {
 
 // smooth8's inner row: with p[x] = a[x] + b[x] and p[-1] = 0,
 // out[x] = (p[x - 1] + p[x]) >> 2 for x = 0..n-1; returns p[n - 1] (0 when n
-// is 0). out may be a: each chunk's pairs are taken before it is written.
+// is 0). out may be a.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Sums16 __attribute__((vector_size(32)));
+
 WIDE_KERNEL std::uint32_t box_row8(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, std::int32_t n) {
-    std::uint32_t left = 0;  // the pair of the column left of the chunk
+    std::uint32_t left = 0;  // the pair of the column left of x
+    std::int32_t x = 0;
 #if HAVE_VECTOR_UNITS
-    // Pairs first, then the sums of neighbouring pairs: two loops without a
-    // carried value, which vectorise on 16-bit lanes (four bytes sum to at
-    // most 1020).
-    constexpr std::int32_t CHUNK = 256;
-    std::uint16_t pair[CHUNK];
-    for (std::int32_t at = 0; at < n; at += CHUNK) {
-        const std::int32_t m = std::min(CHUNK, n - at);
-        for (std::int32_t i = 0; i < m; ++i) pair[i] = static_cast<std::uint16_t>(a[at + i] + b[at + i]);
-        out[at] = static_cast<std::uint8_t>((left + pair[0]) >> 2);
-        for (std::int32_t i = 1; i < m; ++i) out[at + i] = static_cast<std::uint8_t>((pair[i - 1] + pair[i]) >> 2);
-        left = pair[m - 1];
+    // Sixteen columns at a time on 16-bit lanes (four bytes sum to at most
+    // 1020): their pairs, and the same pairs moved one lane up with the pair
+    // left of them in lane 0. A group's bytes are loaded before its output is
+    // stored, so out may be a.
+    Sums16 leftPairs = {};  // lane 15: the pair left of the group
+    for (; x + 16 <= n; x += 16) {
+        Bytes16 va, vb;
+        std::memcpy(&va, a + x, sizeof va);
+        std::memcpy(&vb, b + x, sizeof vb);
+        const Sums16 pairs = __builtin_convertvector(va, Sums16) + __builtin_convertvector(vb, Sums16);
+        const Sums16 before = __builtin_shufflevector(leftPairs, pairs, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                                      26, 27, 28, 29, 30);
+        const Bytes16 o = __builtin_convertvector((before + pairs) >> 2, Bytes16);
+        std::memcpy(out + x, &o, sizeof o);
+        leftPairs = pairs;
     }
-#else
-    for (std::int32_t x = 0; x < n; ++x) {
+    left = leftPairs[15];
+#endif
+    for (; x < n; ++x) {
         const std::uint32_t pair = a[x] + b[x];
         out[x] = static_cast<std::uint8_t>((left + pair) >> 2);
         left = pair;
     }
-#endif
     return left;
 }
-
 }  // namespace
 
 void fire_init_sparks() {
