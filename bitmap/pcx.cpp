@@ -99,11 +99,13 @@ void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
     while (produced < count) {
         const std::uint8_t* p = in.ahead(10);
         if (count - produced >= MARGIN && in.available() >= 10) {
-            const std::uint8_t* const stop = p + in.available() - 10;
+            // A step moves out on by at most 32 times what it reads (a run of
+            // 63 from two bytes), so one bound on p keeps both in range.
+            const std::size_t room = static_cast<std::size_t>(count - produced - MARGIN) / 32;
+            const std::uint8_t* const stop = p + std::min(in.available() - 10, room);
             const std::uint8_t* const begin = p;
             std::uint8_t* out = pixels + produced;
-            std::uint8_t* const last = pixels + count - MARGIN;
-            while (p <= stop && out <= last) {
+            while (p <= stop) {
                 std::uint64_t x;
                 std::memcpy(&x, p, 8);
                 std::memcpy(out, p, 8);
@@ -119,7 +121,9 @@ void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
                 const int n = p[0] & 0x3F;
                 const std::uint64_t fill = p[1] * BYTE_ONES;
                 p += 2;
-                for (int i = 0; i < n; i += 8) std::memcpy(out + i, &fill, 8);
+                std::memcpy(out, &fill, 8);
+                std::memcpy(out + 8, &fill, 8);
+                for (int i = 16; i < n; i += 8) std::memcpy(out + i, &fill, 8);
                 out += n;
             }
             in.consume(static_cast<std::size_t>(p - begin));
