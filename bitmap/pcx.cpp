@@ -89,7 +89,7 @@ private:
 // drops), so the literal bytes before the first run code are copied in one
 // store. A step (eight literals, or up to seven and a run of at most 63)
 // then ends before the last pixel, so no run needs cutting; its stores may
-// run up to 8 bytes past the pixels produced, which later codes overwrite.
+// run up to 15 bytes past the pixels produced, which later codes overwrite.
 void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
     static_assert(std::endian::native == std::endian::little, "the first byte is the low end of the word");
     constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
