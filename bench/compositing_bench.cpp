@@ -1,10 +1,13 @@
 // Per-frame cost of the compositing effects that run over the whole screen
-// every frame, each beside a plain streaming loop over the same 160 x 128
-// words measured in the same run; the ratios are printed at the end.
+// every frame, each beside two floors measured in the same run: a plain
+// streaming loop over the same 160 x 128 words (the floor of the word
+// kernels) and a palette lookup over the same pixels (the floor of the blits,
+// whose lookups cannot be vectorised); the ratios are printed at the end.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
 #include "effects/compositing/compositing.h"
@@ -33,22 +36,21 @@ void BM_streaming_baseline(benchmark::State& state) {
     Bitmap* a = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 1);
     Bitmap* b = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 2);
     Bitmap* d = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 3);
-    for (auto _ : state) {
-        const std::uint32_t* pa = a->words();
-        const std::uint32_t* pb = b->words();
-        std::uint32_t* pd = d->words();
-        benchmark::DoNotOptimize(pa);
-        benchmark::DoNotOptimize(pb);
-        benchmark::DoNotOptimize(pd);
-        for (int i = 0; i < SCREEN_PIXELS; ++i) pd[i] = pa[i] + pb[i];
-        benchmark::ClobberMemory();
-    }
-    bench::count_pixels(state, SCREEN_PIXELS);
+    bench::streaming_frames(state, a, b, d);
     bitmap_destroy(a);
     bitmap_destroy(b);
     bitmap_destroy(d);
 }
 BENCHMARK(BM_streaming_baseline);
+
+void BM_PaletteLookup(benchmark::State& state) {
+    Bitmap* clut = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_CLUT, 14);
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 15);
+    bench::palette_lookup_frames(state, clut, screen);
+    bitmap_destroy(clut);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_PaletteLookup);
 
 // In place onto the screen, as the timeline uses them.
 void frame_member(benchmark::State& state, EffectRenderFn render) {
@@ -140,6 +142,7 @@ BENCHMARK(BM_copyadd);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run_with_ratios(argc, argv, "BM_streaming_baseline",
-                                  "the streaming loop dst[i] = a[i] + b[i] over 160 x 128 words");
+    return bench::run_with_ratios(argc, argv,
+                                  {{"BM_streaming_baseline", "the streaming loop dst[i] = a[i] + b[i] over 160 x 128 words"},
+                                   {"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"}});
 }

@@ -1,6 +1,9 @@
-// Inputs and the yardstick shared by the benchmark programs: noise pictures
-// and the plain palette-lookup frame that the texture and particle effects are
-// measured against.
+// Inputs and the yardsticks shared by the benchmark programs: noise pictures,
+// the plain palette-lookup frame that the texture, particle and blit effects
+// are measured against, and the streaming frame of the word kernels. The
+// yardsticks' loops are built like the kernels (runtime/dispatch.h): for
+// AVX2 where the processor has it, so that a ratio compares loops of the same
+// vector width.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -8,6 +11,7 @@
 
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
+#include "runtime/dispatch.h"
 
 namespace bench {
 
@@ -20,16 +24,34 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
     return b;
 }
 
-// The yardstick: one palette read per pixel of clut into the truecolour
-// screen of the same size, nothing else.
+// The loops themselves, out of line so that nothing of the benchmark loop
+// around them is folded in.
+[[gnu::noinline]] WIDE_KERNEL static void lookup_row(const std::uint8_t* in, const std::uint32_t* palette,
+                                                     std::uint32_t* out, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) out[i] = palette[in[i]];
+}
+[[gnu::noinline]] WIDE_KERNEL static void add_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
+                                                  std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) d[i] = a[i] + b[i];
+}
+
+// One palette read per pixel of clut into the truecolour screen of the same
+// size, nothing else.
 inline void palette_lookup_frames(benchmark::State& state, const Bitmap* clut, Bitmap* screen) {
     const std::int32_t pixels = clut->width * clut->height;
     for (auto _ : state) {
-        const std::uint8_t* in = clut->indices();
-        const std::uint32_t* palette = clut->palette;
-        std::uint32_t* out = screen->words();
-        for (std::int32_t i = 0; i < pixels; ++i) out[i] = palette[in[i]];
-        benchmark::DoNotOptimize(out);
+        lookup_row(clut->indices(), clut->palette, screen->words(), pixels);
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, pixels);
+}
+
+// dst[i] = a[i] + b[i] over the three truecolour frames: the streaming floor of
+// the word kernels.
+inline void streaming_frames(benchmark::State& state, const Bitmap* a, const Bitmap* b, Bitmap* dst) {
+    const std::int32_t pixels = a->width * a->height;
+    for (auto _ : state) {
+        add_row(a->words(), b->words(), dst->words(), pixels);
         benchmark::ClobberMemory();
     }
     count_pixels(state, pixels);

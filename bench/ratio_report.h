@@ -1,5 +1,5 @@
 // The console table of a benchmark run, then each benchmark's CPU time per
-// frame, and per pixel where it counts pixels, as a ratio to a baseline
+// frame, and per pixel where it counts pixels, as a ratio to each floor
 // measured in the same run. The machines are shared and noisy: only ratios
 // are worth comparing. With --benchmark_repetitions the medians are used.
 #pragma once
@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace bench {
@@ -21,10 +21,15 @@ inline void count_pixels(benchmark::State& state, int pixels) {
         static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// A yardstick: the benchmark that measures it and what it does.
+struct Floor {
+    std::string benchmark;
+    std::string what;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    RatioReporter(std::string baseline, std::string what)
-        : ConsoleReporter(OO_Tabular), baseline_(std::move(baseline)), what_(std::move(what)) {}
+    explicit RatioReporter(std::vector<Floor> floors) : ConsoleReporter(OO_Tabular), floors_(std::move(floors)) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
@@ -39,17 +44,20 @@ public:
 
     void Finalize() override {
         ConsoleReporter::Finalize();
-        const auto base = std::find_if(times_.begin(), times_.end(), [&](const Times& t) { return t.name == baseline_; });
-        if (base == times_.end()) return;
-        const double frame = median(base->cpuNs);
-        const double pixel = base->pixels > 0 ? frame / base->pixels : 0.0;
-        std::printf("\nCPU time against %s (%.2f us per frame):\n", what_.c_str(), frame / 1000.0);
-        std::printf("  %-32s %12s %10s %10s\n", "benchmark", "us/frame", "per frame", "per pixel");
-        for (const Times& t : times_) {
-            const double ns = median(t.cpuNs);
-            std::printf("  %-32s %12.2f %9.2fx", t.name.c_str(), ns / 1000.0, ns / frame);
-            if (t.pixels > 0 && pixel > 0) std::printf(" %9.2fx", ns / t.pixels / pixel);
-            std::printf("\n");
+        for (const Floor& floor : floors_) {
+            const auto base =
+                std::find_if(times_.begin(), times_.end(), [&](const Times& t) { return t.name == floor.benchmark; });
+            if (base == times_.end()) continue;
+            const double frame = median(base->cpuNs);
+            const double pixel = base->pixels > 0 ? frame / base->pixels : 0.0;
+            std::printf("\nCPU time against %s (%.2f us per frame):\n", floor.what.c_str(), frame / 1000.0);
+            std::printf("  %-32s %12s %10s %10s\n", "benchmark", "us/frame", "per frame", "per pixel");
+            for (const Times& t : times_) {
+                const double ns = median(t.cpuNs);
+                std::printf("  %-32s %12.2f %9.2fx", t.name.c_str(), ns / 1000.0, ns / frame);
+                if (t.pixels > 0 && pixel > 0) std::printf(" %9.2fx", ns / t.pixels / pixel);
+                std::printf("\n");
+            }
         }
     }
 
@@ -70,15 +78,15 @@ private:
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
     }
 
-    std::string baseline_, what_;
+    std::vector<Floor> floors_;
     std::vector<Times> times_;  // in run order
 };
 
 // The body of a benchmark program's main.
-inline int run_with_ratios(int argc, char** argv, const char* baseline, const char* what) {
+inline int run_with_ratios(int argc, char** argv, std::initializer_list<Floor> floors) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(baseline, what);
+    RatioReporter reporter(floors);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

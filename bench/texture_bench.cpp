@@ -92,6 +92,5 @@ BENCHMARK(BM_GridMap);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run_with_ratios(argc, argv, "BM_PaletteLookup",
-                                  "a palette lookup over a 160 x 128 destination");
+    return bench::run_with_ratios(argc, argv, {{"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"}});
 }

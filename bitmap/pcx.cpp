@@ -2,8 +2,11 @@
 // 8-bit plane whose scan lines are exactly as long as the picture is wide.
 #include "bitmap/pcx.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,10 +29,117 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
     fatal_error(message.c_str());
 }
 
-// A read at the end of the file gives 255.
-int next_byte(std::FILE* f) {
-    const int c = std::getc(f);
-    return c == EOF ? 255 : c;
+// The bytes of a file through a buffer of its own: one fread per 64 KiB
+// instead of a library call per byte. A read at the end of the file gives 255.
+class ByteReader {
+public:
+    explicit ByteReader(std::FILE* f) : file_(f) {}
+
+    // Moves to a byte offset from the start of the file.
+    void seek(long offset) {
+        std::fseek(file_, offset, SEEK_SET);
+        at_ = end_ = buffer_;
+        ended_ = false;
+    }
+
+    int next() {
+        if (at_ == end_ && !refill()) return 255;
+        return *at_++;
+    }
+
+    // The bytes read ahead, at least `wanted` of them unless the file ends
+    // first; consume() takes the ones used.
+    const std::uint8_t* ahead(std::size_t wanted) {
+        if (static_cast<std::size_t>(end_ - at_) < wanted) refill();
+        return at_;
+    }
+    std::size_t available() const { return static_cast<std::size_t>(end_ - at_); }
+    void consume(std::size_t n) { at_ += n; }
+
+private:
+    // Keeps the bytes not yet read and appends what the file still has.
+    bool refill() {
+        if (ended_) return at_ != end_;
+        const std::size_t kept = available();
+        std::memmove(buffer_, at_, kept);
+        at_ = buffer_;
+        end_ = buffer_ + kept;
+        const std::size_t got = std::fread(end_, 1, sizeof buffer_ - kept, file_);
+        end_ += got;
+        if (got == 0) ended_ = true;
+        return at_ != end_;
+    }
+
+    std::FILE* file_;
+    std::uint8_t buffer_[std::size_t{1} << 16];
+    std::uint8_t* at_ = buffer_;
+    std::uint8_t* end_ = buffer_;
+    bool ended_ = false;  // fread found the end (or an error): no more bytes
+};
+
+// Decodes run-length codes into pixels[produced..count), stopping after the
+// first code that reaches count: bytes without both top bits set are pixels,
+// any other byte c repeats the next byte c & 0x3F times (cut at the last
+// pixel). Reads past the end of the file give 255.
+//
+// While at least 72 pixels are still to come and 10 bytes are buffered,
+// eight input bytes are looked at in one 64-bit word: x & (x << 1) keeps
+// bit 7 of each byte whose bits 7 and 6 are both set (the shift moves bit 6
+// up within its byte; bit 7 moves into the next byte's bit 0, which the mask
+// drops), so the literal bytes before the first run code are copied in one
+// store. A step (eight literals, or up to seven and a run of at most 63)
+// then ends before the last pixel, so no run needs cutting; its stores may
+// run up to 15 bytes past the pixels produced, which later codes overwrite.
+void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
+    static_assert(std::endian::native == std::endian::little, "the first byte is the low end of the word");
+    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
+    constexpr std::uint64_t BYTE_ONES = 0x0101010101010101u;
+    constexpr std::int32_t MARGIN = 72;  // pixels a step may produce or store, rounded up
+    std::int32_t produced = 0;
+    while (produced < count) {
+        const std::uint8_t* p = in.ahead(10);
+        if (count - produced >= MARGIN && in.available() >= 10) {
+            // A step moves out on by at most 32 times what it reads (a run of
+            // 63 from two bytes), so one bound on p keeps both in range.
+            const std::size_t room = static_cast<std::size_t>(count - produced - MARGIN) / 32;
+            const std::uint8_t* const stop = p + std::min(in.available() - 10, room);
+            const std::uint8_t* const begin = p;
+            std::uint8_t* out = pixels + produced;
+            while (p <= stop) {
+                std::uint64_t x;
+                std::memcpy(&x, p, 8);
+                std::memcpy(out, p, 8);
+                const std::uint64_t codes = x & (x << 1) & TOP_BITS;
+                if (codes == 0) {
+                    p += 8;
+                    out += 8;
+                    continue;
+                }
+                const int literals = std::countr_zero(codes) >> 3;
+                p += literals;
+                out += literals;
+                const int n = p[0] & 0x3F;
+                const std::uint64_t fill = p[1] * BYTE_ONES;
+                p += 2;
+                std::memcpy(out, &fill, 8);
+                std::memcpy(out + 8, &fill, 8);
+                for (int i = 16; i < n; i += 8) std::memcpy(out + i, &fill, 8);
+                out += n;
+            }
+            in.consume(static_cast<std::size_t>(p - begin));
+            produced = static_cast<std::int32_t>(out - pixels);
+            continue;
+        }
+        const int c = in.next();
+        if ((c & 0xC0) != 0xC0) {
+            pixels[produced++] = static_cast<std::uint8_t>(c);
+        } else {
+            std::int32_t n = c & 0x3F;
+            const int v = in.next();
+            if (n > count - produced) n = count - produced;
+            for (std::int32_t i = 0; i < n; ++i) pixels[produced++] = static_cast<std::uint8_t>(v);
+        }
+    }
 }
 
 }  // namespace
@@ -39,9 +149,10 @@ Bitmap* pcx_load(const char* path) {
     File f(std::fopen(path, "rb"));
     if (!f) file_not_found(path);
 
-    std::fseek(f.get(), 8, SEEK_SET);
-    const std::int32_t xmax = next_byte(f.get()) + 256 * next_byte(f.get());
-    const std::int32_t ymax = next_byte(f.get()) + 256 * next_byte(f.get());
+    ByteReader in(f.get());
+    in.seek(8);
+    const std::int32_t xmax = in.next() + 256 * in.next();
+    const std::int32_t ymax = in.next() + 256 * in.next();
     const std::int64_t width = std::int64_t{xmax} + 1;
     const std::int64_t height = std::int64_t{ymax} + 1;
     if (width * height > MAX_PICTURE_PIXELS) {
@@ -58,27 +169,20 @@ Bitmap* pcx_load(const char* path) {
     auto* pixels = static_cast<std::uint8_t*>(checked_alloc(count + 16));
     b->pixels = pixels;
 
-    std::fseek(f.get(), 128, SEEK_SET);
-    std::int32_t produced = 0;
-    do {
-        const int c = next_byte(f.get());
-        if ((c & 0xC0) != 0xC0) {
-            pixels[produced++] = static_cast<std::uint8_t>(c);
-        } else {
-            std::int32_t n = c & 0x3F;
-            const int v = next_byte(f.get());
-            if (n > count - produced) n = count - produced;
-            for (std::int32_t i = 0; i < n; ++i) pixels[produced++] = static_cast<std::uint8_t>(v);
-        }
-    } while (produced < count);
+    in.seek(128);
+    decode_runs(in, pixels, count);
 
-    next_byte(f.get());  // palette marker, not checked
+    in.next();  // palette marker, not checked
     b->palette = static_cast<std::uint32_t*>(checked_alloc(1024));
     b->basePalette = static_cast<std::uint32_t*>(checked_alloc(1024));
+    // The 768 palette bytes, 255 for each one past the end of the file.
+    std::uint8_t rgb[768];
+    const std::uint8_t* ahead = in.ahead(sizeof rgb);
+    const std::size_t present = std::min(in.available(), sizeof rgb);
+    std::memcpy(rgb, ahead, present);
+    std::memset(rgb + present, 255, sizeof rgb - present);
     for (int i = 0; i < 256; ++i) {
-        const std::uint32_t r = static_cast<std::uint32_t>(next_byte(f.get())) >> 2;
-        const std::uint32_t g = static_cast<std::uint32_t>(next_byte(f.get())) >> 2;
-        const std::uint32_t bl = static_cast<std::uint32_t>(next_byte(f.get())) >> 2;
+        const std::uint32_t r = rgb[3 * i] >> 2u, g = rgb[3 * i + 1] >> 2u, bl = rgb[3 * i + 2] >> 2u;
         b->palette[i] = (r << 8) | (g << 16) | (bl << 24);
         b->basePalette[i] = b->palette[i];
     }

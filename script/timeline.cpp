@@ -38,4 +38,8 @@ void script_install() {
     timing_bind(ROW_ZOOMROTATOR, rotzoomer_render);
     timing_bind(ROW_CROSSFADE_SCROLLERS, copyxfade_render);
     timing_bind(ROW_PLANE, plane_render);
+
+    // The 3D plane's trig tables (4095 sines and cosines) now, before the
+    // first frame: built at the plane's first entry they doubled that frame.
+    build_trig_tables();
 }

@@ -32,3 +32,21 @@ ensure_packages() {
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
+
+# The armhf cross compiler, qemu-arm and the armhf libraries beside the
+# host's (Debian multiarch), for the 32-bit ARM builds run under qemu-arm.
+ARM_PACKAGES=(g++-arm-linux-gnueabihf qemu-user libc6:armhf libstdc++6:armhf libpng-dev:armhf)
+ensure_armhf() {
+    if ! dpkg --print-foreign-architectures | grep -qx armhf; then
+        if [ "$(id -u)" -eq 0 ]; then
+            dpkg --add-architecture armhf
+        elif command -v sudo > /dev/null 2>&1; then
+            sudo dpkg --add-architecture armhf
+        else
+            echo "sixbit: the armhf architecture is not enabled: run 'dpkg --add-architecture armhf' as root and try again" >&2
+            exit 1
+        fi
+    fi
+    # (ensure_packages runs apt-get update first, which fetches the armhf lists.)
+    ensure_packages "${ARM_PACKAGES[@]}"
+}

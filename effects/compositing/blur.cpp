@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
 namespace {
@@ -39,16 +40,11 @@ void simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int
     const std::uint32_t* s = src1->words();
     std::uint32_t* d = dst->words();
     std::memset(d, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(w));
+    // Row y reads rows y and y + 1 only, and the kernel reads a row before
+    // writing it, so the blur also works in place.
     for (std::int32_t y = 1; y <= h - 2; ++y) {
         const std::uint32_t* top = s + std::size_t(y) * w;
-        const std::uint32_t* bottom = top + w;
-        std::uint32_t* out = d + std::size_t(y) * w;
-        std::uint32_t prev = 0;  // vertical pair of the column to the left; 0 left of column 0
-        for (std::int32_t x = 0; x < w; ++x) {
-            const std::uint32_t v = top[x] + bottom[x];
-            out[x] = ((prev + v) >> 2) & CHANNEL_MASK;
-            prev = v;
-        }
+        words_box_row(top, top + w, d + std::size_t(y) * w, w);
     }
     std::memset(d + std::size_t(h - 1) * w, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(w));
 }

@@ -5,20 +5,27 @@
 #include <cstddef>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
 namespace {
 
-// Calls put(destination element, source element) for every pixel of the
-// region, rows top to bottom, each left to right; each bitmap advances by its
-// own width.
+// Calls put(destination row, source row, r.w) for every row of the region,
+// top to bottom; each bitmap advances by its own width.
 template <class Dst, class Src, class Put>
 void blit_rows(const CopyRegion& r, const Bitmap* src, const Src* s, const Bitmap* dst, Dst* d, Put put) {
     for (std::int32_t row = 0; row < r.h; ++row) {
         const Src* in = s + std::ptrdiff_t(r.sy0 + row) * src->width + r.sx0;
         Dst* out = d + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
-        for (std::int32_t c = 0; c < r.w; ++c) put(out[c], in[c]);
+        put(out, in, r.w);
     }
+}
+
+// Element by element, left to right, as the pixel order defines it even where
+// a bitmap is copied onto itself with an overlap.
+template <class T>
+void copy_row(T* out, const T* in, std::int32_t n) {
+    for (std::int32_t c = 0; c < n; ++c) out[c] = in[c];
 }
 
 enum class Mode { Replace, Add };
@@ -32,21 +39,25 @@ void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, s
 
     if (src->depth == DEPTH_TRUE && dst->depth == DEPTH_TRUE) {
         if (mode == Mode::Replace)
-            blit_rows(r, src, src->words(), dst, dst->words(), [](std::uint32_t& d, std::uint32_t s) { d = s; });
+            blit_rows(r, src, src->words(), dst, dst->words(), copy_row<std::uint32_t>);
         else
             blit_rows(r, src, src->words(), dst, dst->words(),
-                      [](std::uint32_t& d, std::uint32_t s) { d = sat_add18(d, s); });
+                      [](std::uint32_t* out, const std::uint32_t* in, std::int32_t n) { words_add_sat(out, in, out, n); });
     } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUE) {
         const std::uint32_t* pal = src->palette;
         if (mode == Mode::Replace)
             blit_rows(r, src, src->indices(), dst, dst->words(),
-                      [pal](std::uint32_t& d, std::uint8_t s) { d = pal[s]; });
+                      [pal](std::uint32_t* out, const std::uint8_t* in, std::int32_t n) {
+                          for (std::int32_t c = 0; c < n; ++c) out[c] = pal[in[c]];
+                      });
         else
             blit_rows(r, src, src->indices(), dst, dst->words(),
-                      [pal](std::uint32_t& d, std::uint8_t s) { d = sat_add18(d, pal[s]); });
+                      [pal](std::uint32_t* out, const std::uint8_t* in, std::int32_t n) {
+                          words_add_lookup(out, in, pal, n);
+                      });
     } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         // Indices only, also for Copyadd: the destination keeps its palettes.
-        blit_rows(r, src, src->indices(), dst, dst->indices(), [](std::uint8_t& d, std::uint8_t s) { d = s; });
+        blit_rows(r, src, src->indices(), dst, dst->indices(), copy_row<std::uint8_t>);
     } else if (src->depth == DEPTH_TRUE && dst->depth == DEPTH_CLUT) {
         fatal_error(trueToClut);
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 
 EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
 
@@ -27,7 +28,7 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     for (std::int32_t row = 0; row < r.h; ++row) {
         const std::uint8_t* in = src1->indices() + std::ptrdiff_t(r.sy0 + row) * src1->width + r.sx0;
         std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
-        for (std::int32_t c = 0; c < r.w; ++c) out[c] = sat_add18(out[c], pal[in[c]]);
+        words_add_lookup(out, in, pal, r.w);
     }
 }
 

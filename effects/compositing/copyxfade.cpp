@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
 EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
@@ -35,7 +36,7 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
         std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
         // Each field of the two scaled colours sums to at most 63, so one
         // saturation of the three-term sum is enough.
-        for (std::int32_t c = 0; c < r.w; ++c) out[c] = sat_add18(out[c], first[in1[c]] + second[in2[c]]);
+        words_add_lookup2(out, in1, first, in2, second, r.w);
     }
 }
 

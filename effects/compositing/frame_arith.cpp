@@ -4,6 +4,7 @@
 #include "effects/compositing/frame_arith.h"
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
 namespace {
@@ -29,51 +30,42 @@ void check_frames(const Bitmap* a, const Bitmap* b, const Bitmap* d, const Messa
     if (a->height < FRAME_HEIGHT || b->height < FRAME_HEIGHT || d->height < FRAME_HEIGHT) fatal_error(m.size);
 }
 
-template <class Op>
-void combine_frames(const Bitmap* a, const Bitmap* b, Bitmap* d, const Messages& m, Op op) {
+// Checks the three frames, then runs the row kernel over the whole frame.
+template <class Kernel>
+void combine_frames(const Bitmap* a, const Bitmap* b, Bitmap* d, const Messages& m, Kernel kernel) {
     check_frames(a, b, d, m);
-    const std::uint32_t* pa = a->words();
-    const std::uint32_t* pb = b->words();
-    std::uint32_t* pd = d->words();
-    for (std::int32_t i = 0; i < FRAME_WORDS; ++i) pd[i] = op(pa[i], pb[i]);
+    kernel(a->words(), b->words(), d->words(), FRAME_WORDS);
 }
 
 }  // namespace
 
 EffectState add_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void add_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-    combine_frames(src1, src2, dst, ADD_MESSAGES, sat_add18);
+    combine_frames(src1, src2, dst, ADD_MESSAGES, words_add_sat);
 }
 void add_clamp_deinit(EffectState) {}
 
 EffectState subtract_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void subtract_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-    combine_frames(src1, src2, dst, ADD_MESSAGES, sat_sub18);
+    combine_frames(src1, src2, dst, ADD_MESSAGES, words_sub_sat);
 }
 void subtract_clamp_deinit(EffectState) {}
 
 EffectState add_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void add_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-    // The guard bits absorb each field's carry; the mask drops it.
-    combine_frames(src1, src2, dst, ADD_MESSAGES,
-                   [](std::uint32_t a, std::uint32_t b) { return (a + b) & CHANNEL_MASK; });
+    combine_frames(src1, src2, dst, ADD_MESSAGES, words_add_wrap);
 }
 void add_wrap_deinit(EffectState) {}
 
 EffectState subtract_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void subtract_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-    // A field that goes below 0 wraps mod 64 and borrows one from the next.
-    combine_frames(src1, src2, dst, ADD_MESSAGES,
-                   [](std::uint32_t a, std::uint32_t b) { return (a - b) & CHANNEL_MASK; });
+    combine_frames(src1, src2, dst, ADD_MESSAGES, words_sub_wrap);
 }
 void subtract_wrap_deinit(EffectState) {}
 
 EffectState combine50_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void combine50_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
-    // Per field floor((a + b) / 2): the bit shifted down from the next field
-    // lands in a guard bit and is masked off.
-    combine_frames(src1, src2, dst, HALF_MESSAGES,
-                   [](std::uint32_t a, std::uint32_t b) { return ((a + b) >> 1) & CHANNEL_MASK; });
+    combine_frames(src1, src2, dst, HALF_MESSAGES, words_mean);
 }
 void combine50_deinit(EffectState) {}
 
@@ -88,10 +80,6 @@ void combine25_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std:
     if (src2->height < src1->height || dst->height < src1->height) fatal_error(SIZE);
 
     const std::int64_t n = std::int64_t{src1->width} * src1->height;
-    const std::uint32_t* pa = src1->words();
-    const std::uint32_t* pb = src2->words();
-    std::uint32_t* pd = dst->words();
-    // Per field floor((3a + b) / 4); the sum (at most 252) stays in its byte.
-    for (std::int64_t i = 0; i < n; ++i) pd[i] = ((3 * pa[i] + pb[i]) >> 2) & CHANNEL_MASK;
+    if (n > 0) words_mix31(src1->words(), src2->words(), dst->words(), n);
 }
 void combine25_deinit(EffectState) {}

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 #include "runtime/lfsr.h"
 
@@ -45,6 +47,41 @@ std::uint32_t spark_index(const Spark& s) {
     return static_cast<std::uint32_t>(wrap_add(s.col, s.rowBase)) & 0xFFFF;
 }
 
+// smooth8's inner row: with p[x] = a[x] + b[x] and p[-1] = 0,
+// out[x] = (p[x - 1] + p[x]) >> 2 for x = 0..n-1; returns p[n - 1] (0 when n
+// is 0). out may be a.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint16_t Sums16 __attribute__((vector_size(32)));
+
+WIDE_KERNEL std::uint32_t box_row8(const std::uint8_t* a, const std::uint8_t* b, std::uint8_t* out, std::int32_t n) {
+    std::uint32_t left = 0;  // the pair of the column left of x
+    std::int32_t x = 0;
+#if HAVE_VECTOR_UNITS
+    // Sixteen columns at a time on 16-bit lanes (four bytes sum to at most
+    // 1020): their pairs, and the same pairs moved one lane up with the pair
+    // left of them in lane 0. A group's bytes are loaded before its output is
+    // stored, so out may be a.
+    Sums16 leftPairs = {};  // lane 15: the pair left of the group
+    for (; x + 16 <= n; x += 16) {
+        Bytes16 va, vb;
+        std::memcpy(&va, a + x, sizeof va);
+        std::memcpy(&vb, b + x, sizeof vb);
+        const Sums16 pairs = __builtin_convertvector(va, Sums16) + __builtin_convertvector(vb, Sums16);
+        const Sums16 before = __builtin_shufflevector(leftPairs, pairs, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                                      26, 27, 28, 29, 30);
+        const Bytes16 o = __builtin_convertvector((before + pairs) >> 2, Bytes16);
+        std::memcpy(out + x, &o, sizeof o);
+        leftPairs = pairs;
+    }
+    left = leftPairs[15];
+#endif
+    for (; x < n; ++x) {
+        const std::uint32_t pair = a[x] + b[x];
+        out[x] = static_cast<std::uint8_t>((left + pair) >> 2);
+        left = pair;
+    }
+    return left;
+}
 }  // namespace
 
 void fire_init_sparks() {
@@ -89,12 +126,7 @@ void smooth8(const std::uint8_t* src, std::uint8_t* dst, std::int32_t width, std
         const std::uint8_t* a = src + static_cast<std::size_t>(y) * w;
         const std::uint8_t* b = a + w + 1;  // one row down, one column right
         std::uint8_t* out = dst + static_cast<std::size_t>(y) * w;
-        std::uint32_t s = 0;
-        for (std::size_t x = 0; x + 1 < w; ++x) {
-            const std::uint32_t pair = a[x] + b[x];
-            out[x] = static_cast<std::uint8_t>((s + pair) >> 2);
-            s = pair;
-        }
+        const std::uint32_t s = box_row8(a, b, out, width - 1);
         // The last column's lower term is the first byte of row y + 2, which
         // the bottom row's last pixel does not have: it counts as 0.
         const std::uint32_t last = y + 2 < height ? b[w - 1] : 0;
@@ -108,17 +140,10 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
     if (width <= 0 || height <= 0) return;
     const std::size_t w = static_cast<std::size_t>(width);
     std::memset(dst, 0, w * 4);
+    // Four 6-bit fields sum to at most 252: no field spills into the next.
     for (std::int32_t y = 1; y < height - 1; ++y) {
         const std::uint32_t* a = src + static_cast<std::size_t>(y) * w;
-        const std::uint32_t* b = a + w;
-        std::uint32_t* out = dst + static_cast<std::size_t>(y) * w;
-        std::uint32_t s = 0;
-        for (std::size_t x = 0; x < w; ++x) {
-            // Four 6-bit fields sum to at most 252: no field spills into the next.
-            const std::uint32_t pair = a[x] + b[x];
-            out[x] = ((s + pair) >> 2) & CHANNEL_MASK;
-            s = pair;
-        }
+        words_box_row(a, a + w, dst + static_cast<std::size_t>(y) * w, width);
     }
     std::memset(dst + static_cast<std::size_t>(height - 1) * w, 0, w * 4);
 }
@@ -175,9 +200,7 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     std::uint32_t* pal = src1->palette;
     pal[0] = pal[1];
 
-    std::uint32_t* out = dst->words();
-    const std::int32_t count = w * src1->height;
-    for (std::int32_t i = 0; i < count; ++i) out[i] = sat_add18(out[i], pal[px[i]]);
+    words_add_lookup(dst->words(), px, pal, w * src1->height);
 }
 
 void rain_deinit(EffectState) {}

@@ -10,7 +10,15 @@
 std::array<float, TRIG_STEPS> sinTable{};
 std::array<float, TRIG_STEPS> cosTable{};
 
+namespace {
+bool trigTablesBuilt = false;
+}  // namespace
+
 void build_trig_tables() {
+    // The contents never change: every plane entry after the first finds
+    // them ready (4095 double sines and cosines saved per entry).
+    if (trigTablesBuilt) return;
+    trigTablesBuilt = true;
     sinTable[0] = 0.0f;
     cosTable[0] = 1.0f;
     // Degrees as a running float sum (exact: the step is a short binary

@@ -55,7 +55,8 @@ struct Mesh {
     Matrix3 rotation;     // written by rotation_matrix
 };
 
-// Fills sinTable and cosTable; must run before mesh_new.
+// Fills sinTable and cosTable once per run (later calls find them filled);
+// must run before mesh_new.
 void build_trig_tables();
 // Camera rotation from three angles (low 12 bits of each).
 void rotation_matrix(std::uint32_t a, std::uint32_t b, std::uint32_t c, Matrix3& rotation);

@@ -124,6 +124,9 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         const std::uint8_t* row2 = texels2 + wrap128(v2) * 128;
         // Never carries out of a channel while b <= 1: the two palettes' shares
         // of a channel add up to at most 63.
+        // Four pixels per turn: the loop's own count and branch were a
+        // quarter of its instructions.
+#pragma GCC unroll 4
         for (std::int32_t x = 0; x < wd; ++x) *out++ = palette1[row1[column1[x]]] + palette2[row2[column2[x]]];
         v1 += dy1;
         v2 += dy2;

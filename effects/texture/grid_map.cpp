@@ -3,6 +3,7 @@
 #include "effects/texture/grid_map.h"
 
 #include "bitmap/bitmap.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 
 std::array<GridPoint, TILE_GRID_POINTS> tile_grid{};
@@ -15,47 +16,109 @@ inline std::int32_t diff(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// One 8x8 block. Pixel writes go through put(offset, texel index).
-template <class Put>
-inline void map_block(const GridPoint* g, std::int32_t gw, const std::uint8_t* texels,
-                      std::int32_t dstOffset, std::int32_t dstWidth, Put put) {
+// The texel at coordinate (u, v): row from bits 8-15 of v (times 256 is the
+// mask itself), column from bits 8-15 of u.
+inline std::uint32_t texel_at(std::uint32_t u, std::uint32_t v) {
+    return (v & 0xFF00u) + ((u >> 8) & 0xFFu);
+}
+
+// The forward differences of one block, as unsigned words that wrap.
+struct BlockSteps {
+    std::uint32_t u, v;      // coordinate of the top-left pixel
+    std::uint32_t du, dv;    // step per pixel along the first row
+    std::uint32_t duL, dvL;  // step of the row start per row
+    std::uint32_t ddu, ddv;  // change of the pixel step per row
+};
+
+BlockSteps block_steps(const GridPoint* g, std::int32_t gw) {
     const GridPoint tl = g[0], tr = g[1], bl = g[gw], br = g[gw + 1];
-    const std::uint32_t duL = static_cast<std::uint32_t>(diff(bl.u, tl.u) >> 3);
-    const std::uint32_t dvL = static_cast<std::uint32_t>(diff(bl.v, tl.v) >> 3);
-    const std::int32_t du0 = diff(tr.u, tl.u) >> 3;
-    const std::int32_t dv0 = diff(tr.v, tl.v) >> 3;
-    const std::uint32_t ddu = static_cast<std::uint32_t>(diff(diff(br.u, bl.u) >> 3, du0) >> 3);
-    const std::uint32_t ddv = static_cast<std::uint32_t>(diff(diff(br.v, bl.v) >> 3, dv0) >> 3);
-    std::uint32_t du = static_cast<std::uint32_t>(du0), dv = static_cast<std::uint32_t>(dv0);
-    std::uint32_t uL = static_cast<std::uint32_t>(tl.u), vL = static_cast<std::uint32_t>(tl.v);
+    const std::int32_t du = diff(tr.u, tl.u) >> 3;
+    const std::int32_t dv = diff(tr.v, tl.v) >> 3;
+    return {static_cast<std::uint32_t>(tl.u),
+            static_cast<std::uint32_t>(tl.v),
+            static_cast<std::uint32_t>(du),
+            static_cast<std::uint32_t>(dv),
+            static_cast<std::uint32_t>(diff(bl.u, tl.u) >> 3),
+            static_cast<std::uint32_t>(diff(bl.v, tl.v) >> 3),
+            static_cast<std::uint32_t>(diff(diff(br.u, bl.u) >> 3, du) >> 3),
+            static_cast<std::uint32_t>(diff(diff(br.v, bl.v) >> 3, dv) >> 3)};
+}
+
+#if HAVE_VECTOR_UNITS
+// The low 16 bits of eight coordinates, one lane per pixel of a block row.
+// Sampling reads bits 8-15 only, and the low 16 bits of a wrapping sum depend
+// only on the low 16 bits of its terms, so 16-bit lanes give the same texels.
+typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
+
+inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
+    return static_cast<std::uint16_t>(start) + LANE * static_cast<std::uint16_t>(step);
+}
+
+// One 8x8 block, a row at a time. Pixel (r, c) lies at
+// u + r * duL + c * (du + r * ddu), modulo 2^32 like the running sums of the
+// forward differences, so each lane moves by duL + c * ddu from one row to
+// the next: a row costs two vector adds and three masks and shifts, then a
+// lane read, a texel load and a palette load per pixel.
+template <class Put>
+inline void map_block(const BlockSteps& s, std::int32_t dstOffset, std::int32_t dstWidth, Put put) {
+    Lanes u = lanes(s.u, s.du), v = lanes(s.v, s.dv);
+    const Lanes rowU = lanes(s.duL, s.ddu), rowV = lanes(s.dvL, s.ddv);
     for (int r = 0; r < 8; ++r) {
-        std::uint32_t u = uL, v = vL;
-        for (int c = 0; c < 8; ++c) {
-            // Row from bits 8-15 of v (times 256 is the mask itself), column
-            // from bits 8-15 of u.
-            put(dstOffset + c, texels[(v & 0xFF00u) + ((u >> 8) & 0xFFu)]);
-            u += du;
-            v += dv;
-        }
-        du += ddu;
-        dv += ddv;
-        uL += duL;
-        vL += dvL;
+        const Lanes texel = (v & 0xFF00) | (u >> 8);
+        for (int c = 0; c < 8; ++c) put(dstOffset + c, texel[c]);
+        u += rowU;
+        v += rowV;
         dstOffset += dstWidth;
     }
 }
 
+// Block by block, top to bottom and left to right.
 template <class Put>
-void map_blocks(const Bitmap* src, const Bitmap* dst, Put put) {
+void map_blocks(const Bitmap* dst, Put put) {
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
-    const std::uint8_t* texels = src->indices();
     for (std::int32_t by = 0; by < bh; ++by) {
-        for (std::int32_t bx = 0; bx < bw; ++bx) {
-            map_block(&tile_grid[by * gw + bx], gw, texels, (by * 8) * dst->width + bx * 8,
-                      dst->width, put);
+        for (std::int32_t bx = 0; bx < bw; ++bx)
+            map_block(block_steps(&tile_grid[by * gw + bx], gw), (by * 8) * dst->width + bx * 8, dst->width, put);
+    }
+}
+#else
+// A grid row of at least two points across needs a second row of points
+// below it, so no drawn row holds more blocks than this.
+constexpr std::int32_t MAX_ROW_BLOCKS = TILE_GRID_POINTS / 2 - 1;
+
+// Without vector units: a pixel row at a time across a row of blocks, with
+// each block's differences in a small array. The pixel loop then holds only
+// u, v, their steps and the pointers, which fit the registers of a 32-bit
+// ARM; block by block, the 8x8 unrolled loop keeps every block's steps live
+// and spills them.
+template <class Put>
+void map_blocks(const Bitmap* dst, Put put) {
+    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
+    if (bh == 0) return;
+    BlockSteps steps[MAX_ROW_BLOCKS];
+    for (std::int32_t by = 0; by < bh; ++by) {
+        for (std::int32_t bx = 0; bx < bw; ++bx) steps[bx] = block_steps(&tile_grid[by * gw + bx], gw);
+        for (std::int32_t y = by * 8; y < by * 8 + 8; ++y) {
+            std::int32_t at = y * dst->width;
+            for (std::int32_t bx = 0; bx < bw; ++bx, at += 8) {
+                BlockSteps& s = steps[bx];
+                std::uint32_t u = s.u, v = s.v;
+                const std::uint32_t du = s.du, dv = s.dv;
+                for (int c = 0; c < 8; ++c) {
+                    put(at + c, texel_at(u, v));
+                    u += du;
+                    v += dv;
+                }
+                s.u += s.duL;
+                s.v += s.dvL;
+                s.du += s.ddu;
+                s.dv += s.ddv;
+            }
         }
     }
 }
+#endif
 }  // namespace
 
 void grid_check_size(const Bitmap* dst) {
@@ -68,12 +131,13 @@ void grid_map(const Bitmap* src, Bitmap* dst) {
     if (src->depth != DEPTH_CLUT) return;
     if (dst->depth != DEPTH_TRUE && dst->depth != DEPTH_CLUT) return;
     grid_check_size(dst);
+    const std::uint8_t* texels = src->indices();
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
         std::uint32_t* out = dst->words();
-        map_blocks(src, dst, [=](std::int32_t i, std::uint8_t texel) { out[i] = palette[texel]; });
+        map_blocks(dst, [=](std::int32_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
     } else {
         std::uint8_t* out = dst->indices();
-        map_blocks(src, dst, [=](std::int32_t i, std::uint8_t texel) { out[i] = texel; });
+        map_blocks(dst, [=](std::int32_t i, std::uint32_t texel) { out[i] = texels[texel]; });
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,6 +94,76 @@ TEST_F(Pcx, ReadsPastTheEndGive255) {
     b = load(header(2, 1) + "\x01\x02");
     EXPECT_EQ(b->palette[17], 0x3f3f3f00u);
     bitmap_destroy(b);
+}
+
+// The decoding rules one byte at a time, reads past the end giving 255: the
+// yardstick of the reader, which takes eight bytes at a time where it can.
+struct Decoded {
+    std::vector<int> pixels;
+    std::vector<std::uint32_t> palette;
+};
+Decoded decode_reference(const std::string& file, int count) {
+    std::size_t at = 128;
+    const auto next = [&]() -> int { return at < file.size() ? static_cast<unsigned char>(file[at++]) : (++at, 255); };
+    Decoded d;
+    while (static_cast<int>(d.pixels.size()) < count) {
+        const int c = next();
+        if ((c & 0xC0) != 0xC0) {
+            d.pixels.push_back(c);
+        } else {
+            const int v = next();
+            for (int n = c & 0x3F; n > 0 && static_cast<int>(d.pixels.size()) < count; --n) d.pixels.push_back(v);
+        }
+    }
+    next();
+    for (int i = 0; i < 256; ++i) {
+        const std::uint32_t r = next() >> 2, g = next() >> 2, b = next() >> 2;
+        d.palette.push_back(r << 8 | g << 16 | b << 24);
+    }
+    return d;
+}
+
+TEST_F(Pcx, LargePicturesOfEveryCodeMixMatchTheBytewiseRules) {
+    // Long literal stretches, runs of every length (zero-length ones too),
+    // runs that reach past the last pixel; whole files larger than the
+    // reader's 64 KiB buffer, and the same files cut short at odd places.
+    std::mt19937 rng(3);
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{256, 256}, Size{333, 271}, Size{160, 128}, Size{73, 2}}) {
+        const int count = size.w * size.h;
+        for (int mix = 0; mix < 3; ++mix) {
+            std::string codes;
+            int produced = 0;
+            while (produced < count + 40) {
+                const int kind = static_cast<int>(rng() % 8);
+                if (kind < 4 + mix) {  // a literal: anything without both top bits
+                    codes += static_cast<char>(rng() % 0xC0);
+                    ++produced;
+                } else {
+                    const int n = kind == 7 ? 0 : static_cast<int>(rng() % 64);
+                    codes += static_cast<char>(0xC0 | n);
+                    codes += static_cast<char>(rng());
+                    produced += n;
+                }
+            }
+            std::string tail = "\x0c";
+            for (int i = 0; i < 768; ++i) tail += static_cast<char>(rng());
+            const std::string whole = header(size.w, size.h) + codes + tail;
+            for (const std::size_t cut : {whole.size(), whole.size() - 300, 128 + codes.size() / 2, std::size_t{70000},
+                                          std::size_t{65536 + 128 + 5}}) {
+                const std::string file = whole.substr(0, std::min(cut, whole.size()));
+                const Decoded want = decode_reference(file, count);
+                Bitmap* b = load(file);
+                ASSERT_EQ(b->width * b->height, count);
+                EXPECT_EQ(pixels(b), want.pixels) << size.w << "x" << size.h << " mix " << mix << " cut " << cut;
+                EXPECT_EQ(std::vector<std::uint32_t>(b->palette, b->palette + 256), want.palette)
+                    << size.w << "x" << size.h << " mix " << mix << " cut " << cut;
+                bitmap_destroy(b);
+            }
+        }
+    }
 }
 
 TEST_F(Pcx, MissingFileAndOversizedHeaderAreFatal) {

@@ -79,7 +79,7 @@ TEST(Blur, SimpleblurAndEdgedetMatchTheirReferencesInPlaceAndOutOfPlace) {
     };
     std::mt19937 rng(42);
     for (const Member& m : {Member{simpleblur_render, ref_simpleblur}, Member{edgedet_render, ref_edgedet}}) {
-        for (auto [w, h] : {std::pair{160, 128}, std::pair{7, 3}}) {
+        for (auto [w, h] : {std::pair{160, 128}, std::pair{600, 4}, std::pair{7, 3}}) {
             Pic s = make_pic(w, h, DEPTH_TRUE), d = make_pic(w, h, DEPTH_TRUE);
             fill_random(s.get(), rng);
             const Grid want = m.reference(words_of(s.get()), w, h);

@@ -61,7 +61,7 @@ std::vector<std::uint32_t> smooth18_reference(const std::vector<std::uint32_t>& 
 struct Size {
     int w, h;
 };
-const Size SIZES[] = {{7, 5}, {256, 256}, {1, 6}, {13, 3}, {5, 2}, {5, 1}};
+const Size SIZES[] = {{7, 5}, {256, 256}, {600, 4}, {1, 6}, {13, 3}, {5, 2}, {5, 1}};
 
 }  // namespace
 
