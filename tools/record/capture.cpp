@@ -5,7 +5,6 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -75,12 +74,7 @@ bool y4m_write_frame(std::FILE* out, ScreenPixels screen) {
     return std::fputs("FRAME\n", out) >= 0 && std::fwrite(planes.data(), 1, planes.size(), out) == planes.size();
 }
 
-bool png_write_screen(const char* path, ScreenPixels screen) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::fprintf(stderr, "sixbit-record: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
+bool png_write_screen(std::FILE* out, ScreenPixels screen) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // libpng reports its errors by a jump back here; nothing in this frame
@@ -88,11 +82,9 @@ bool png_write_screen(const char* path, ScreenPixels screen) {
     static std::array<std::uint8_t, SCREEN_W * 3> row;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "sixbit-record: cannot write %s\n", path);
         return false;
     }
-    png_init_io(png, f);
+    png_init_io(png, out);
     png_set_IHDR(png, info, SCREEN_W, SCREEN_H, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
@@ -108,10 +100,6 @@ bool png_write_screen(const char* path, ScreenPixels screen) {
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "sixbit-record: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
     return true;
 }
 

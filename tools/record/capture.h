@@ -23,8 +23,8 @@ bool y4m_write_frame(std::FILE* out, ScreenPixels screen);
 constexpr std::int32_t Y4M_FRAME_BYTES = 6 + SCREEN_W * SCREEN_H * 3 / 2;
 
 // An 8-bit RGB PNG of the screen, each channel widened from RGB565 by
-// repeating its top bits. Returns false with the reason printed on stderr.
-bool png_write_screen(const char* path, ScreenPixels screen);
+// repeating its top bits. Returns false when the encoder or a write fails.
+bool png_write_screen(std::FILE* out, ScreenPixels screen);
 
 // The 44-byte header of a 44100 Hz 16-bit mono PCM WAV file holding the
 // given number of samples.
