@@ -188,6 +188,7 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
         b.presentMs = 2;
         b.inputs[1] = INPUT_SKIP;
         steps.clear();
+        timing_reset();  // whatever the tests before left in the rows
         show_run(b, SCENE, {});
         std::exit(0);
     });
@@ -215,6 +216,7 @@ TEST(ShowLoop, TheClockMayStartAnywhereAndWrapMidShow) {
             echo = true;
             ShowConfig config;
             config.lastUs = 3000000 - 1;
+            timing_reset();
             show_run(b, SCENE, config);
             std::exit(0);
         });
@@ -254,6 +256,7 @@ TEST(ShowLoop, TimingTotalsOfLongRunsStayExact) {
         ShowConfig config;
         config.timingClock = [] { return wallMs; };
         steps.clear();
+        timing_reset();
         show_run(slow, SCENE, config);
         std::exit(0);
     });
