@@ -513,9 +513,13 @@ TEST_F(Recorder, AClosedPipeStopsTheRun) {
     close(hashes[0]);  // head -1 is done
     int status = 0;
     waitpid(pid, &status, 0);
+    // A recorder that ended before opening the video would leave the counter
+    // waiting in open() for a writer: one that opens and closes at once lets
+    // it go (and fails harmlessly when the counter is already done).
+    if (const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
     counter.join();
 
-    EXPECT_EQ(first.substr(0, 2), "0 ");
+    EXPECT_EQ(first.substr(0, 2), "0 ") << read_file(errFile);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(read_file(errFile), "sixbit-record: cannot write standard output: Broken pipe\n");
