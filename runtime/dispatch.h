@@ -25,3 +25,12 @@
 #define HAVE_VECTOR_UNITS 0
 #endif
 #endif
+
+// Placed before a loop whose stores never overlap its loads (nor one
+// another): GCC's vectoriser then emits no run-time overlap checks, which a
+// loop started once per screen row pays every time.
+#if defined(__GNUC__) && !defined(__clang__)
+#define LOOP_WITHOUT_OVERLAP _Pragma("GCC ivdep")
+#else
+#define LOOP_WITHOUT_OVERLAP
+#endif
