@@ -11,7 +11,7 @@
 // "total <count>". Counts are taken per translation block, so a mark's count
 // includes the whole block that starts the function: a constant offset, which
 // cancels in differences between marks.
-// Built by scripts/count-arm, not by the main build.
+// Built by scripts/perf-counts, not by the main build.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
