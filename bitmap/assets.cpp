@@ -4,8 +4,6 @@
 #include <array>
 
 #include "bitmap/bitmap.h"
-#include "bitmap/pcx.h"
-#include "runtime/scheduler.h"
 
 // 0-43 the numbered pictures (there is no 10), 44-72 the m family, 73-104 the
 // t textures, then the named pictures.
@@ -41,21 +39,16 @@ const std::array<const char*, SLOT_PICTURES> assetPaths = {{
     "gfx/kelp3.pcx",
 }};
 
-void preload_assets() {
-    if (!trackList) return;
-    // A private copy of the cursors, so that walking here leaves every track
-    // at its first entry for the first frame.
-    std::array<Track, MAX_TRACKS + 1> cursors{};
-    for (int i = 0; i < MAX_TRACKS && trackList[i]; ++i) cursors[i] = trackList[i];
-
-    for (Track* cursor = cursors.data(); *cursor; ++cursor) {
-        for (const TrackEntry* e = *cursor; e->prepareUs != TRACK_END; ++e) {
-            for (const std::int32_t slot : {e->src1, e->src2}) {
-                // Work slots exist already; anything else is left to slot_get,
-                // which rejects it when the entry runs.
-                if (slot >= 0 && slot < SLOT_PICTURES && !bitmapSlots[slot])
-                    bitmapSlots[slot] = pcx_load(assetPaths[slot]);
-            }
+void preload_assets(const Track* tracks) {
+    if (!tracks) return;
+    // Each entry is read through a pointer of its own: the cursors still
+    // point at each track's first entry for the first frame.
+    for (int i = 0; i < MAX_TRACKS && tracks[i]; ++i) {
+        for (const TrackEntry* e = tracks[i]; e->prepareUs != TRACK_END; ++e) {
+            // Work slots exist already; anything else is left to slot_get,
+            // which rejects it when the entry runs.
+            slot_load(e->src1);
+            slot_load(e->src2);
         }
     }
 }
@@ -64,11 +57,13 @@ namespace {
 
 void load_scene() {
     create_work_bitmaps();
-    preload_assets();
+    preload_assets(trackList);
 }
+
+void walk_scene(std::int32_t t) { walk_timeline(t, slot_get); }
 
 const std::uint32_t* screen_words() { return slot_get(SLOT_SCREEN)->words(); }
 
 }  // namespace
 
-const ShowScene TIMELINE_SCENE = {load_scene, walk_timeline, screen_words, release_all_slots};
+const ShowScene TIMELINE_SCENE = {load_scene, walk_scene, screen_words, release_all_slots};

@@ -52,18 +52,17 @@ TEST(Preload, LoadsEachSourceOnceInFirstMentionOrderAndLeavesCursors) {
     const ChildResult r = run_in_child([&] {
         if (chdir(dir.c_str()) != 0) return;
         create_work_bitmaps();
-        Bitmap* screen = bitmapSlots[196];
+        Bitmap* screen = slot_get(196);
         // Slot 2 appears only as a destination and must stay empty.
         TrackEntry a[] = {uses(109, 128, 196), uses(128, 8, 196), END};
         TrackEntry b[] = {uses(SLOT_NONE, 154, 2), uses(196, 109, 197), END};
         TrackEntry empty[] = {END};
         Track list[] = {a, empty, b, nullptr};
-        trackList = list;
-        preload_assets();
+        preload_assets(list);
         std::printf("%d %d\n", list[0] == a, list[2] == b);
         for (int s = 0; s < 169; ++s)
-            if (bitmapSlots[s]) std::printf("%d ", s);
-        std::printf("\n%d\n", bitmapSlots[196] == screen);
+            if (slot_filled(s)) std::printf("%d ", s);
+        std::printf("\n%d\n", slot_get(196) == screen);
     });
     // Nothing printed by the loads themselves.
     EXPECT_EQ(r.output, "1 1\n8 109 128 154 \n1\n");
@@ -76,21 +75,17 @@ TEST(Preload, OrderOfLoadsIsFirstMention) {
         if (chdir(dir.c_str()) != 0) return;
         TrackEntry a[] = {uses(109, 128, 196), END};
         Track list[] = {a, nullptr};
-        trackList = list;
-        preload_assets();
+        preload_assets(list);
     });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "Fatal Error: File not found:gfx/black.pcx at :0.000000\n");
 }
 
 TEST(Preload, AnEmptyOrMissingTrackListLoadsNothing) {
-    trackList = nullptr;
-    preload_assets();
+    preload_assets(nullptr);
     Track none[] = {nullptr};
-    trackList = none;
-    preload_assets();
-    for (int s = 0; s < 169; ++s) EXPECT_EQ(bitmapSlots[s], nullptr);
-    trackList = nullptr;
+    preload_assets(none);
+    for (int s = 0; s < 169; ++s) EXPECT_FALSE(slot_filled(s));
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ TEST(Slots, WorkBitmapsHaveTheirSizesAndDepths) {
             EXPECT_EQ(b->depth, e.depth) << s;
         }
     }
-    for (int s = 0; s < 184; ++s) EXPECT_EQ(bitmapSlots[s], nullptr) << s;
+    for (int s = 0; s < 184; ++s) EXPECT_FALSE(slot_filled(s)) << s;
     EXPECT_EQ(slot_get(SLOT_SCREEN), slot_get(SLOT_SCREEN));
     EXPECT_EQ(slot_get(SLOT_NONE), nullptr);
     release_all_slots();
-    for (const Bitmap* b : bitmapSlots) EXPECT_EQ(b, nullptr);
+    for (int s = 0; s < SLOT_COUNT; ++s) EXPECT_FALSE(slot_filled(s)) << s;
 }
 
 TEST(Slots, AnEmptyPictureSlotIsLoadedOnFirstUseAndItsNumberPrintedOnce) {

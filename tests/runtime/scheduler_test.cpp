@@ -3,15 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
-
-#include "bitmap/bitmap.h"
-#include "bitmap/slots.h"
 
 namespace {
 
 std::vector<std::string> calls;
+
+constexpr std::int32_t SLOT_NONE = -1;
+
+// Stands in for the slot table: every slot number but SLOT_NONE names a
+// bitmap, which the records below only tell apart from null. Each lookup is
+// logged, so that the order of the fetches shows.
+Bitmap* const SOME_BITMAP = reinterpret_cast<Bitmap*>(alignof(std::max_align_t));
+std::vector<std::int32_t> lookups;
+Bitmap* fake_slots(std::int32_t slot) {
+    lookups.push_back(slot);
+    return slot == SLOT_NONE ? nullptr : SOME_BITMAP;
+}
 
 // Each entry's param is its name; init hands it through as the state.
 const char* name_of(EffectState s) { return s ? state_as<const char>(s) : "<0>"; }
@@ -47,7 +57,8 @@ protected:
     void TearDown() override { trackList = nullptr; }
     std::vector<std::string> walk(double seconds) {
         calls.clear();
-        walk_timeline(static_cast<std::int32_t>(seconds * 1e6));
+        lookups.clear();
+        walk_timeline(static_cast<std::int32_t>(seconds * 1e6), fake_slots);
         return calls;
     }
     using Calls = std::vector<std::string>;
@@ -99,14 +110,14 @@ TEST_F(Scheduler, ASkipAcrossSeveralShortEntriesAdvancesOneEntryPerFrame) {
 }
 
 TEST_F(Scheduler, SlotsResolveToBitmapsAndSlotNoneToNull) {
-    create_work_bitmaps();
     TrackEntry track[] = {entry("A", 0, 1, 196, SLOT_NONE, 197), entry(nullptr, 1, 2), END};
     Track list[] = {track, nullptr};
     trackList = list;
     EXPECT_EQ(walk(0), (Calls{"init A a d=1000000", "render A a dst e=0 d=1000000"}));
+    // init fetches src1 and src2, render src1, src2 and dst, in that order.
+    EXPECT_EQ(lookups, (std::vector<std::int32_t>{196, SLOT_NONE, 196, SLOT_NONE, 197}));
     // All three slots SLOT_NONE and a null param.
     EXPECT_EQ(walk(1), (Calls{"deinit A", "init <null> d=1000000", "render <ready> e=0 d=1000000"}));
-    release_all_slots();
 }
 
 TEST_F(Scheduler, AnInitThatReturnsZeroIsCalledAgainAndRenderStillRuns) {

@@ -262,14 +262,14 @@ TEST_F(Timeline, PreloadReadsTheEightySevenSourcePictures) {
         if (chdir(assets.c_str()) != 0) return;
         create_work_bitmaps();
         script_install();
-        preload_assets();
+        preload_assets(trackList);
         int loaded = 0;
-        for (int s = 0; s < SLOT_PICTURES; ++s) loaded += bitmapSlots[s] != nullptr;
+        for (int s = 0; s < SLOT_PICTURES; ++s) loaded += slot_filled(s);
         std::printf("loaded %d\n", loaded);
         for (int i = 0; i < TRACK_COUNT; ++i) {
             for (const TrackEntry* e : entries_of(i)) {
                 const auto check = [&](std::int32_t slot, int w, int h) {
-                    const Bitmap* b = bitmapSlots[slot];
+                    const Bitmap* b = slot_get(slot);
                     if (b->width != w || b->height != h || b->depth != DEPTH_CLUT)
                         std::printf("slot %d is %dx%d depth %d\n", slot, b->width, b->height, b->depth);
                 };
@@ -282,7 +282,7 @@ TEST_F(Timeline, PreloadReadsTheEightySevenSourcePictures) {
                 } else if (e->render == rotzoomer_render) {
                     check(e->src1, 128, 128);
                 } else if (e->render == copyxfade_render) {
-                    const Bitmap* b = bitmapSlots[e->src1];
+                    const Bitmap* b = slot_get(e->src1);
                     check(e->src2, b->width, b->height);
                 }
             }
