@@ -91,7 +91,7 @@ void BM_copyxfade_scroller(benchmark::State& state) {
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        copyxfade_render(state_from(&scroller), front, back, screen, elapsed, 20000000);
+        copyxfade_render(EffectState{&scroller}, front, back, screen, elapsed, 20000000);
         elapsed = (elapsed + 16000) % 20000000;
         benchmark::ClobberMemory();
     }
@@ -111,7 +111,7 @@ void BM_copytrans_bar(benchmark::State& state) {
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 11);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        copytrans_render(state_from(&bar), picture, picture, screen, elapsed, 150000000);
+        copytrans_render(EffectState{&bar}, picture, picture, screen, elapsed, 150000000);
         elapsed = (elapsed + 16000) % 150000000;
         benchmark::ClobberMemory();
     }
@@ -129,7 +129,7 @@ void BM_copyadd(benchmark::State& state) {
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 13);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        copyadd_render(state_from(&scroller), picture, picture, screen, elapsed, 18000000);
+        copyadd_render(EffectState{&scroller}, picture, picture, screen, elapsed, 18000000);
         elapsed = (elapsed + 16000) % 18000000;
         benchmark::ClobberMemory();
     }

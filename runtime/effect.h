@@ -1,28 +1,43 @@
-// The three operations every effect provides, as the scheduler calls them.
+// The three operations every effect provides, as the scheduler calls them,
+// the state an entry's init hands to its render and deinit, and the record
+// of the three operations that names an effect in the timeline.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
 
 struct Bitmap;
 
-// What an effect's init returns and its render and deinit receive: a pointer
-// to memory the effect owns, its parameter record, or STATE_READY. 0 means
-// "not initialised yet".
-using EffectState = std::uintptr_t;
-constexpr EffectState STATE_READY = 1;
+// What an effect's init returns and its render and deinit receive: always a
+// pointer to a record, never a number. The record is the entry's parameter
+// record, one the effect allocated in its init (and frees in its deinit), or
+// STATE_READY's mark for an effect that keeps nothing. The empty state (a
+// null record) means "not initialised yet". One pointer wide, as the
+// timeline's entries hold it.
+struct EffectState {
+    const void* record = nullptr;
+
+    template <class T>
+    const T& as() const {
+        return *static_cast<const T*>(record);
+    }
+    explicit constexpr operator bool() const { return record != nullptr; }
+    friend constexpr bool operator==(EffectState, EffectState) = default;
+};
+static_assert(sizeof(EffectState) == sizeof(void*));
+
+// The state of an effect that keeps nothing between its calls.
+inline constexpr char STATE_READY_MARK = 0;
+constexpr EffectState STATE_READY{&STATE_READY_MARK};
+
+// Frees the record an effect's init allocated (with checked_alloc).
+inline void free_state(EffectState state) { std::free(const_cast<void*>(state.record)); }
 
 // (parameter record, src1, src2, duration us) -> state. No destination.
-using EffectInitFn = EffectState (*)(const void* param, Bitmap* src1, Bitmap* src2,
-                                     std::int32_t durationUs);
+using EffectInit = EffectState(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
 // (state, src1, src2, dst, elapsed us since the entry's start, duration us).
-using EffectRenderFn = void (*)(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                                std::int32_t elapsedUs, std::int32_t durationUs);
-using EffectDeinitFn = void (*)(EffectState state);
-
-// The state that carries an effect's parameter record unchanged.
-inline EffectState state_from(const void* record) {
-    return reinterpret_cast<EffectState>(record);
-}
-template <class T>
-inline T* state_as(EffectState state) {
-    return reinterpret_cast<T*>(state);
-}
+using EffectRender = void(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
+                          std::int32_t durationUs);
+using EffectDeinit = void(EffectState state);
+using EffectInitFn = EffectInit*;
+using EffectRenderFn = EffectRender*;
+using EffectDeinitFn = EffectDeinit*;

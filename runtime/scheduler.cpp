@@ -20,7 +20,7 @@ void walk_timeline(std::int32_t t, SlotResolver slots) {
             if (e->prepareUs == TRACK_END) continue;
         }
 
-        if (t >= e->prepareUs && e->state == 0) {
+        if (t >= e->prepareUs && !e->state) {
             Bitmap* src1 = slots(e->src1);
             Bitmap* src2 = slots(e->src2);
             e->state = e->init(e->param, src1, src2, e->endUs - e->startUs);

@@ -48,9 +48,9 @@ constexpr Effect PLANE{plane_init, plane_render, plane_deinit};
 // this timeline may be initialised from time 0 and starts with no state.
 constexpr TrackEntry play(std::int32_t startUs, std::int32_t endUs, const Effect& effect, std::int32_t src1,
                           std::int32_t src2, std::int32_t dst, const void* record = nullptr) {
-    return {0, startUs, endUs, effect.init, effect.render, effect.deinit, src1, src2, dst, record, 0};
+    return {0, startUs, endUs, effect.init, effect.render, effect.deinit, src1, src2, dst, record, {}};
 }
-constexpr TrackEntry TRACK_CLOSE{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+constexpr TrackEntry TRACK_CLOSE{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 // Work slots: the screen, the two truecolour layers, the plane's CLUT view.
 constexpr std::int32_t NONE = SLOT_NONE;

@@ -8,11 +8,11 @@
 #include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
-EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
+EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return EffectState{param}; }
 
 void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const CopyFadeParams& p = *state_as<const CopyFadeParams>(state);
+    const CopyFadeParams& p = state.as<CopyFadeParams>();
     const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     const float level = fade_level(p, f, elapsedUs);
     if (src1->width != src2->width || src1->height != src2->height)

@@ -21,7 +21,7 @@ void progress_dot_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* 
                          std::int32_t elapsedUs, std::int32_t durationUs);
 void progress_dot_deinit(EffectState state);
 
-// The init returns all bits set (never read); the render copies src1 to dst.
+// The init returns STATE_READY; the render copies src1 to dst.
 EffectState dummy_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
 void dummy_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                   std::int32_t elapsedUs, std::int32_t durationUs);

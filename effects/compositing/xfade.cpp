@@ -57,9 +57,7 @@ void fade_clut(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float f, std
 
 }  // namespace
 
-EffectState xfade_init(const void*, Bitmap*, Bitmap*, std::int32_t durationUs) {
-    return static_cast<EffectState>(durationUs);
-}
+EffectState xfade_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 
 void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t durationUs) {

@@ -7,7 +7,7 @@
 
 struct Bitmap;
 
-// The init returns the duration (never read); the deinit does nothing.
+// The init returns STATE_READY; the deinit does nothing.
 EffectState xfade_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
 void xfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                   std::int32_t elapsedUs, std::int32_t durationUs);

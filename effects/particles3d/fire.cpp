@@ -160,7 +160,7 @@ EffectState rain_init(const void*, Bitmap* src1, Bitmap*, std::int32_t) {
         s.colStep = step_of(lfsr_random());
         s.rowStep = w * step_of(lfsr_random());
     }
-    return ~EffectState{0};
+    return STATE_READY;
 }
 
 void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {

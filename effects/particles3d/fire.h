@@ -38,7 +38,7 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
 
 // Rain: animates the CLUT picture src1 in place and adds it through its
 // palette onto the truecolour dst. init halves src1's palette, lays out the
-// sparks and returns all bits set.
+// sparks and returns STATE_READY.
 EffectState rain_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
 void rain_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                  std::int32_t elapsedUs, std::int32_t durationUs);

@@ -52,12 +52,12 @@ EffectState plane_init(const void* param, Bitmap* src1, Bitmap*, std::int32_t) {
     planeMesh = mesh_new(2, 4, 0.0f, 0.0f, 0.0f);
     build_square(planeMesh, src1);
     fire_init_sparks();
-    return state_from(param);
+    return EffectState{param};
 }
 
 void plane_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t durationUs) {
-    const auto& p = *state_as<const PlaneParams>(state);
+    const auto& p = state.as<PlaneParams>();
     // The rasterizer's edge tables hold one entry per row.
     if (dst->height > EDGE_ROWS) fatal_error("3D plane dest pic must not have more than 1024 rows!!");
 
@@ -102,7 +102,7 @@ void plane_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::in
 }
 
 void plane_deinit(EffectState state) {
-    const auto& p = *state_as<const PlaneParams>(state);
+    const auto& p = state.as<PlaneParams>();
     mesh_free(planeMesh);
     planeMesh = nullptr;
     // The next entry's flight starts exactly at this entry's key.

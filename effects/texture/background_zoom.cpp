@@ -79,12 +79,12 @@ EffectState background_zoom_init(const void* param, Bitmap*, Bitmap*, std::int32
     auto* s = static_cast<BackgroundZoomState*>(checked_alloc(sizeof(BackgroundZoomState)));
     *s = {p->zoom1From, p->zoom1To, p->zoom2From, p->zoom2To,
           p->brightFrom, p->brightTo, p->drift, durationUs};
-    return state_from(s);
+    return EffectState{s};
 }
 
 void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                             std::int32_t elapsedUs, std::int32_t durationUs) {
-    const BackgroundZoomState& st = *state_as<BackgroundZoomState>(state);
+    const BackgroundZoomState& st = state.as<BackgroundZoomState>();
     const float t = progress(elapsedUs, durationUs);
     float z1 = st.zoom1From + (st.zoom1To - st.zoom1From) * t;
     float z2 = st.zoom2From + (st.zoom2To - st.zoom2From) * t;
@@ -133,18 +133,18 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     }
 }
 
-void background_zoom_deinit(EffectState state) { std::free(state_as<BackgroundZoomState>(state)); }
+void background_zoom_deinit(EffectState state) { free_state(state); }
 
 EffectState zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
     const auto* p = static_cast<const ZoomParams*>(param);
     auto* s = static_cast<ZoomState*>(checked_alloc(sizeof(ZoomState)));
     *s = {p->zoomFrom, p->zoomTo, durationUs};
-    return state_from(s);
+    return EffectState{s};
 }
 
 void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                  std::int32_t durationUs) {
-    const ZoomState& st = *state_as<ZoomState>(state);
+    const ZoomState& st = state.as<ZoomState>();
     const float t = progress(elapsedUs, durationUs);
     const float z = st.zoomFrom + (st.zoomTo - st.zoomFrom) * t;
     const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
@@ -181,4 +181,4 @@ void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int3
     }
 }
 
-void zoom_deinit(EffectState state) { std::free(state_as<ZoomState>(state)); }
+void zoom_deinit(EffectState state) { free_state(state); }

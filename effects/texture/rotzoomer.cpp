@@ -45,12 +45,12 @@ EffectState rotzoomer_init(const void* param, Bitmap*, Bitmap*, std::int32_t dur
     auto* s = static_cast<RotzoomerState*>(checked_alloc(sizeof(RotzoomerState)));
     *s = {p->scaleBase, p->scaleSwing, p->scaleCycles, p->angleBase,
           p->angleSwing, p->angleCycles, durationUs};
-    return state_from(s);
+    return EffectState{s};
 }
 
 void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const RotzoomerState& st = *state_as<RotzoomerState>(state);
+    const RotzoomerState& st = state.as<RotzoomerState>();
     // Only the first 128 rows of the 128-wide source are ever read, but a
     // shorter source would be read past its end.
     if (src1->width != 128 || src1->height < 128) fatal_error("rotzoomer source pic must be 128x128");
@@ -111,4 +111,4 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     }
 }
 
-void rotzoomer_deinit(EffectState state) { std::free(state_as<RotzoomerState>(state)); }
+void rotzoomer_deinit(EffectState state) { free_state(state); }

@@ -39,9 +39,9 @@ void noop_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int3
 void noop_deinit(EffectState) {}
 
 TrackEntry uses(std::int32_t src1, std::int32_t src2, std::int32_t dst) {
-    return {0, 0, 1, noop_init, noop_render, noop_deinit, src1, src2, dst, nullptr, 0};
+    return {0, 0, 1, noop_init, noop_render, noop_deinit, src1, src2, dst, nullptr, {}};
 }
-constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 TEST(Preload, LoadsEachSourceOnceInFirstMentionOrderAndLeavesCursors) {
     const std::string dir = fresh_dir("preload");

@@ -24,12 +24,12 @@ Bitmap* fake_slots(std::int32_t slot) {
 }
 
 // Each entry's param is its name; init hands it through as the state.
-const char* name_of(EffectState s) { return s ? state_as<const char>(s) : "<0>"; }
+const char* name_of(EffectState s) { return s ? &s.as<char>() : "<0>"; }
 
 EffectState rec_init(const void* param, Bitmap* a, Bitmap* b, std::int32_t d) {
     calls.push_back(std::string("init ") + (param ? static_cast<const char*>(param) : "<null>") +
                     (a ? " a" : "") + (b ? " b" : "") + " d=" + std::to_string(d));
-    return param ? state_from(param) : STATE_READY;
+    return param ? EffectState{param} : STATE_READY;
 }
 void rec_render(EffectState s, Bitmap* a, Bitmap* b, Bitmap* dst, std::int32_t e, std::int32_t d) {
     calls.push_back(std::string("render ") + (s == STATE_READY ? "<ready>" : name_of(s)) + (a ? " a" : "") +
@@ -41,15 +41,15 @@ void rec_deinit(EffectState s) { calls.push_back(std::string("deinit ") + (s == 
 int refusals = 0;
 EffectState lazy_init(const void* param, Bitmap*, Bitmap*, std::int32_t) {
     calls.push_back("lazy init");
-    return ++refusals < 3 ? 0 : state_from(param);
+    return ++refusals < 3 ? EffectState{} : EffectState{param};
 }
 
 TrackEntry entry(const char* name, double start, double end, std::int32_t src1 = SLOT_NONE,
                  std::int32_t src2 = SLOT_NONE, std::int32_t dst = SLOT_NONE) {
     return {0, static_cast<std::int32_t>(start * 1e6), static_cast<std::int32_t>(end * 1e6),
-            rec_init, rec_render, rec_deinit, src1, src2, dst, name, 0};
+            rec_init, rec_render, rec_deinit, src1, src2, dst, name, {}};
 }
-constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 class Scheduler : public ::testing::Test {
 protected:

@@ -70,7 +70,7 @@ TEST_F(Timeline, EveryEntryFollowsTheConventions) {
         for (; e->prepareUs != TRACK_END; ++e) {
             SCOPED_TRACE("track " + std::to_string(i) + " entry at " + std::to_string(e->startUs));
             EXPECT_EQ(e->prepareUs, 0);
-            EXPECT_EQ(e->state, 0u);
+            EXPECT_FALSE(e->state);
             EXPECT_TRUE(e->init && e->render && e->deinit);
             // Whole milliseconds, in order and never overlapping: the walk
             // retires one entry before it starts the next.
@@ -85,7 +85,7 @@ TEST_F(Timeline, EveryEntryFollowsTheConventions) {
                     << slot;
         }
         // The end marker is all zeros after its first field.
-        const TrackEntry zero{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+        const TrackEntry zero{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
         EXPECT_EQ(std::memcmp(e, &zero, sizeof zero), 0) << "track " << i;
     }
 }

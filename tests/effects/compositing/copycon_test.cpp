@@ -51,7 +51,7 @@ TEST(CopyConAdd, EveryDepthPairingMatchesTheReference) {
                                    float(move(rng))};
                 const std::int32_t elapsed = 1000 * (i % 7), duration = 6000;
                 const auto want = expected(p, float(elapsed) / float(duration), s.get(), d.get(), m.add);
-                m.render(state_from(&p), s.get(), nullptr, d.get(), elapsed, duration);
+                m.render(EffectState{&p}, s.get(), nullptr, d.get(), elapsed, duration);
                 ASSERT_TRUE(bytes_of(d.get()) == want) << "add=" << m.add << " " << sd << "->" << dd << " #" << i;
             }
 }
@@ -81,7 +81,7 @@ TEST(CopyConAdd, ClutToClutMovesIndicesAndKeepsTheDestinationsPalettes) {
         fill_random(s.get(), rng);
         fill_random(d.get(), rng);
         const std::vector<std::uint32_t> palette(d->palette, d->palette + 512);  // both palettes
-        render(state_from(&full), s.get(), nullptr, d.get(), 0, 1000);
+        render(EffectState{&full}, s.get(), nullptr, d.get(), 0, 1000);
         EXPECT_EQ(0, std::memcmp(d->indices(), s->indices(), 20480));
         EXPECT_EQ(std::vector<std::uint32_t>(d->palette, d->palette + 512), palette);
     }
@@ -93,7 +93,7 @@ TEST(CopyConAdd, EndScrollerHalfway) {
     for (int y = 0; y < 1729; ++y) std::memset(s->indices() + y * 160, y & 0xff, 160);
     for (int i = 0; i < 256; ++i) s->palette[i] = rgb(i & 63, i >> 6, 0);
     fill(d.get(), 0);
-    copyadd_render(state_from(&scroller), s.get(), nullptr, d.get(), 20000000, 40000000);
+    copyadd_render(EffectState{&scroller}, s.get(), nullptr, d.get(), 20000000, 40000000);
     for (int y = 0; y < 128; ++y) ASSERT_EQ(d->words()[y * 160 + 17], s->palette[(1338 + y) & 0xff]) << y;
 }
 
@@ -107,13 +107,13 @@ TEST(CopyConAdd, TruecolourOntoClutIsFatalOnlyWhenSomethingIsVisible) {
     for (const Member m : {Member{copycon_render, "CopyCon: Truecolor to 8bit CLUT not possible"},
                            Member{copyadd_render, "Copyadd: Truecolor to 8bit CLUT not possible"}}) {
         Pic s = make_pic(160, 128, DEPTH_TRUE), d = make_pic(160, 128, DEPTH_CLUT);
-        expect_fatal([&] { m.render(state_from(&visible), s.get(), nullptr, d.get(), 0, 1000); }, m.message, d.get());
-        m.render(state_from(&clipped), s.get(), nullptr, d.get(), 0, 1000);
+        expect_fatal([&] { m.render(EffectState{&visible}, s.get(), nullptr, d.get(), 0, 1000); }, m.message, d.get());
+        m.render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000);
 
         // Depths other than 8 and 18 draw nothing and say nothing.
         Pic odd = make_pic(160, 128, 16), t = make_pic(160, 128, DEPTH_TRUE);
         fill(t.get(), rgb(3, 3, 3));
-        m.render(state_from(&visible), odd.get(), nullptr, t.get(), 0, 1000);
+        m.render(EffectState{&visible}, odd.get(), nullptr, t.get(), 0, 1000);
         EXPECT_EQ(t->words()[100], rgb(3, 3, 3));
     }
 }

@@ -64,7 +64,7 @@ TEST(Copytrans, NamedLevels) {
         Pic s = make_pic(160, 128, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
         s->palette[0] = c.colour;
         fill(d.get(), rgb(1, 2, 3));
-        copytrans_render(state_from(&c.rec), s.get(), nullptr, d.get(), 500000, 1000000);
+        copytrans_render(EffectState{&c.rec}, s.get(), nullptr, d.get(), 500000, 1000000);
         EXPECT_EQ(d->words()[0], c.want) << c.what;
         EXPECT_EQ(d->words()[20479], c.want) << c.what;
     }
@@ -76,7 +76,7 @@ TEST(Copytrans, BarStripCoversSixteenRowsAtTheBottom) {
     for (int y = 0; y < 128; ++y) std::memset(s->indices() + y * 160, y, 160);
     for (int i = 0; i < 256; ++i) s->palette[i] = rgb(63, 63, 63);
     fill(d.get(), 0);
-    copytrans_render(state_from(&bar), s.get(), s.get(), d.get(), 150000000 - 1000, 150000000);
+    copytrans_render(EffectState{&bar}, s.get(), s.get(), d.get(), 150000000 - 1000, 150000000);
     for (int y = 0; y < 128; ++y) {
         const std::uint32_t want = y >= 111 && y <= 126 ? rgb(18, 18, 18) : 0;  // 63 * 0.3 (a hair under)
         EXPECT_EQ(d->words()[y * 160 + 80], want) << y;
@@ -94,13 +94,13 @@ TEST(Copytrans, DepthChecksOnlyWhenSomethingIsVisible) {
                          Case{DEPTH_TRUE, DEPTH_CLUT, "Copytrans: Truecolor to 8bit CLUT not possible"},
                          Case{DEPTH_CLUT, DEPTH_CLUT, "Copytrans: 8bit to 8bit not possible"}}) {
         Pic s = make_pic(160, 128, c.sd), d = make_pic(160, 128, c.dd);
-        expect_fatal([&] { copytrans_render(state_from(&visible), s.get(), nullptr, d.get(), 0, 1000); }, c.message,
+        expect_fatal([&] { copytrans_render(EffectState{&visible}, s.get(), nullptr, d.get(), 0, 1000); }, c.message,
                      d.get());
-        copytrans_render(state_from(&clipped), s.get(), nullptr, d.get(), 0, 1000);  // passes silently
+        copytrans_render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000);  // passes silently
     }
     Pic odd = make_pic(160, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
     fill(d.get(), rgb(5, 5, 5));
-    copytrans_render(state_from(&visible), odd.get(), nullptr, d.get(), 0, 1000);
+    copytrans_render(EffectState{&visible}, odd.get(), nullptr, d.get(), 0, 1000);
     EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
 }
 

@@ -67,7 +67,7 @@ TEST(CopyXfade, NamedLevelsAndThePictureStep) {
         s1->palette[0] = rgb(60, 20, 7);
         s2->palette[0] = rgb(9, 40, 2);
         fill(d.get(), rgb(1, 1, 1));
-        copyxfade_render(state_from(&c.rec), s1.get(), s2.get(), d.get(), c.elapsed, 1000000);
+        copyxfade_render(EffectState{&c.rec}, s1.get(), s2.get(), d.get(), c.elapsed, 1000000);
         for (int y : {0, 127})
             for (int x = 0; x < 160; ++x)
                 ASSERT_EQ(d->words()[y * 160 + x], x >= 16 && x < 144 ? c.want : rgb(1, 1, 1)) << c.what << " " << x;
@@ -78,10 +78,10 @@ TEST(CopyXfade, SizeCheckComesFirstAndEveryFrame) {
     // Different heights, with a rectangle that shows nothing and wrong depths.
     const CopyFadeParams hidden{0, 0, 127, 127, 500, 0, 627, 127};
     Pic s1 = make_pic(128, 128, DEPTH_TRUE), s2 = make_pic(128, 100, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
-    expect_fatal([&] { copyxfade_render(state_from(&hidden), s1.get(), s2.get(), d.get(), 0, 1000); },
+    expect_fatal([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000); },
                  "CopyXfade - both sources have to be of the same size", d.get());
     Pic s3 = make_pic(100, 128, DEPTH_CLUT);
-    expect_fatal([&] { copyxfade_render(state_from(&hidden), s1.get(), s3.get(), d.get(), 0, 1000); },
+    expect_fatal([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s3.get(), d.get(), 0, 1000); },
                  "CopyXfade - both sources have to be of the same size", d.get());
 }
 
@@ -101,14 +101,14 @@ TEST(CopyXfade, DepthChecksOnlyWhenSomethingIsVisible) {
     };
     for (const Case& c : cases) {
         Pic s1 = make_pic(128, 128, c.d1), s2 = make_pic(128, 128, c.d2), d = make_pic(160, 128, c.dd);
-        expect_fatal([&] { copyxfade_render(state_from(&visible), s1.get(), s2.get(), d.get(), 0, 1000); },
+        expect_fatal([&] { copyxfade_render(EffectState{&visible}, s1.get(), s2.get(), d.get(), 0, 1000); },
                      c.message, d.get());
-        copyxfade_render(state_from(&hidden), s1.get(), s2.get(), d.get(), 0, 1000);  // passes silently
+        copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000);  // passes silently
     }
     Pic s1 = make_pic(128, 128, DEPTH_CLUT), odd = make_pic(128, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
     fill(d.get(), rgb(5, 5, 5));
-    copyxfade_render(state_from(&visible), s1.get(), odd.get(), d.get(), 0, 1000);
-    copyxfade_render(state_from(&visible), odd.get(), s1.get(), d.get(), 0, 1000);
+    copyxfade_render(EffectState{&visible}, s1.get(), odd.get(), d.get(), 0, 1000);
+    copyxfade_render(EffectState{&visible}, odd.get(), s1.get(), d.get(), 0, 1000);
     EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
 }
 

@@ -41,9 +41,9 @@ TEST(Paladjust, LevelBecomesAnEightBitFactorOnEveryByte) {
     Pic p = make_pic(4, 4, DEPTH_CLUT);
     p->basePalette[9] = rgb(63, 63, 63);
     const PalAdjustParams in{0.0f, 1.0f}, at08{0.8f, 0.8f};
-    paladjust_render(state_from(&in), p.get(), nullptr, nullptr, 500000, 1000000);
+    paladjust_render(EffectState{&in}, p.get(), nullptr, nullptr, 500000, 1000000);
     EXPECT_EQ(p->palette[9], rgb(31, 31, 31));
-    paladjust_render(state_from(&at08), p.get(), nullptr, nullptr, 0, 1000000);
+    paladjust_render(EffectState{&at08}, p.get(), nullptr, nullptr, 0, 1000000);
     EXPECT_EQ(p->palette[9], rgb(50, 50, 50));
 }
 
@@ -52,16 +52,16 @@ TEST(Paladjust, FadesNeverAccumulate) {
     Pic p = make_pic(4, 4, DEPTH_CLUT);
     fill_random(p.get(), rng);
     const PalAdjustParams out{1.0f, 0.0f};
-    for (std::int32_t e = 0; e < 1000000; e += 100000) paladjust_render(state_from(&out), p.get(), nullptr, nullptr, e, 1000000);
+    for (std::int32_t e = 0; e < 1000000; e += 100000) paladjust_render(EffectState{&out}, p.get(), nullptr, nullptr, e, 1000000);
     const PalAdjustParams full{1.0f, 1.0f};
-    paladjust_render(state_from(&full), p.get(), nullptr, nullptr, 0, 1000000);
+    paladjust_render(EffectState{&full}, p.get(), nullptr, nullptr, 0, 1000000);
     EXPECT_EQ(0, std::memcmp(p->palette, p->basePalette, 1024));
 }
 
 TEST(Paladjust, OnlyForClutPictures) {
     const PalAdjustParams rec{0.0f, 1.0f};
     Pic t = make_pic(16, 16, DEPTH_TRUE);
-    expect_fatal([&] { paladjust_render(state_from(&rec), t.get(), nullptr, nullptr, 0, 1000); },
+    expect_fatal([&] { paladjust_render(EffectState{&rec}, t.get(), nullptr, nullptr, 0, 1000); },
                  "paladjust: you may only use this with clut pics", t.get());
 }
 

@@ -82,7 +82,7 @@ TEST(Sparks, RainInitHalvesThePaletteAndLaysSparksOutForItsWidth) {
     OwnedBitmap pic = noise_bitmap(100, 40, DEPTH_CLUT, 1);
     pic->palette[7] = 0x3f213f00;
     pic->basePalette[7] = 0x01020300;
-    EXPECT_EQ(rain_init(nullptr, pic.get(), nullptr, 0), ~EffectState{0});
+    EXPECT_EQ(rain_init(nullptr, pic.get(), nullptr, 0), STATE_READY);
     expect_spark(sparks[0], {30, 188, 12000, -8, -800}, "spark 0");
     expect_spark(sparks[2], {32, 64, 100, -6, -300}, "spark 2");
     EXPECT_EQ(pic->palette[7], 0x1f101f00u);
@@ -233,7 +233,7 @@ TEST(Rain, DropsStopAtTheLimitThenSmoothAndAdd) {
                {150, 151, 152, 153, 138, 139, 140, 141, 158, 159, 0, 1, 2, 3, 20, 21, 22, 23, 40, 41, 42, 43, 60, 61, 62, 63},
                pixels, out);
     const std::int32_t a = lfsrRainA;
-    rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0);
+    rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0);
 
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), pic->indices()));
     EXPECT_TRUE(std::equal(out.begin(), out.end(), dst->words()));
@@ -251,7 +251,7 @@ TEST(Rain, FourRowPictureGetsNoBytesButIsSmoothedAndAdded) {
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint32_t> out;
     rain_model(pic.get(), dst.get(), 0, {}, pixels, out);
-    rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0);
+    rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), pic->indices()));
     EXPECT_TRUE(std::equal(out.begin(), out.end(), dst->words()));
     EXPECT_NE(lfsrRainA, 6);  // the generators still step
@@ -272,7 +272,7 @@ TEST(Rain, ChecksEndTheRunInOrder) {
     for (const Case& c : cases) {
         OwnedBitmap pic = noise_bitmap(20, c.srcH, c.srcDepth, 1);
         OwnedBitmap dst = noise_bitmap(20, c.dstH, c.dstDepth, 2);
-        const ChildResult r = run_in_child([&] { rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0); });
+        const ChildResult r = run_in_child([&] { rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0); });
         EXPECT_EQ(r.exitStatus, 1) << c.message;
         EXPECT_EQ(r.output, fatal_line(c.message));
     }

@@ -61,7 +61,7 @@ struct Plane : ::testing::Test {
         planeMesh = nullptr;
     }
     void render(const PlaneParams& p, std::int32_t elapsedUs, Bitmap* out) {
-        plane_render(state_from(&p), tex.get(), nullptr, out, elapsedUs, ENTRY_US);
+        plane_render(EffectState{&p}, tex.get(), nullptr, out, elapsedUs, ENTRY_US);
     }
 };
 
@@ -81,7 +81,7 @@ TEST_F(Plane, InitRejectsAnyTextureButA256SquareClutPicture) {
 
 TEST_F(Plane, InitBuildsTheTexturedSquareAndLaysOutTheSparks) {
     const std::uint32_t entry1 = tex->palette[1];
-    EXPECT_EQ(plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US), state_from(&FLIGHT[0]));
+    EXPECT_EQ(plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US), EffectState{&FLIGHT[0]});
     EXPECT_EQ(tex->palette[0], entry1);
     EXPECT_EQ(lfsrShared, 3688);  // fire_init_sparks: 40 steps
     EXPECT_EQ(sparks[0].col, 188);
@@ -104,7 +104,7 @@ TEST_F(Plane, InitBuildsTheTexturedSquareAndLaysOutTheSparks) {
     EXPECT_EQ((std::array{t1.i0, t1.i1, t1.i2, t1.texU0, t1.texV0, t1.texU1, t1.texV1, t1.texU2, t1.texV2}),
               (std::array{0, 2, 3, 0, 0, 255, 255, 0, 255}));
     EXPECT_EQ(planeMesh->position.x, 0.0f);
-    plane_deinit(state_from(&FLIGHT[0]));
+    plane_deinit(EffectState{&FLIGHT[0]});
     EXPECT_EQ(planeMesh, nullptr);
 }
 
@@ -134,7 +134,7 @@ TEST_F(Plane, EachEntryFliesFromTheKeyThePreviousDeinitHandedOn) {
     EXPECT_EQ(planeCamera.y, -300.0f);
     EXPECT_EQ(planeCamera.z, -2000.0f);
     EXPECT_EQ(planeMesh->rotation, rot(-44, 180, -162));  // halves of the angles, truncated
-    plane_deinit(state_from(&a));
+    plane_deinit(EffectState{&a});
     EXPECT_EQ(lastCamera.position.x, 1000.0f);
     EXPECT_EQ(lastCamera.position.y, -600.0f);
     EXPECT_EQ(lastCamera.position.z, -4000.0f);
@@ -152,7 +152,7 @@ TEST_F(Plane, EachEntryFliesFromTheKeyThePreviousDeinitHandedOn) {
     EXPECT_EQ(planeCamera.y, 0.0f);
     EXPECT_EQ(planeCamera.z, -3000.0f);
     EXPECT_EQ(planeMesh->rotation, rot(-39, 180, -162));
-    plane_deinit(state_from(&b));
+    plane_deinit(EffectState{&b});
 }
 
 TEST_F(Plane, TheDemoFlightSeesTheTexture) {
@@ -167,7 +167,7 @@ TEST_F(Plane, TheDemoFlightSeesTheTexture) {
             hash = fnv1a(dst->indices(), W * H, hash);
             drawnFrames += nonzero_bytes(dst.get()) > W * H / 4;
         }
-        plane_deinit(state_from(&key));
+        plane_deinit(EffectState{&key});
     }
     hash = fnv1a(tex->indices(), 65536, hash);
     EXPECT_EQ(drawnFrames, 39);  // all but the first frame, at the origin
@@ -183,7 +183,7 @@ TEST_F(Plane, ATruecolourDestinationIsOnlyCleared) {
     render(FLIGHT[1], 0, wide.get());
     EXPECT_TRUE(std::all_of(wide->words(), wide->words() + W * H, [](std::uint32_t w) { return w == 0; }));
     EXPECT_EQ(planeTarget.stride, W * 4);
-    plane_deinit(state_from(&FLIGHT[1]));
+    plane_deinit(EffectState{&FLIGHT[1]});
 }
 
 TEST_F(Plane, EveryByteOfAnOddSizedDestinationIsCleared) {
@@ -191,7 +191,7 @@ TEST_F(Plane, EveryByteOfAnOddSizedDestinationIsCleared) {
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
     render(FLIGHT[0], 0, odd.get());
     EXPECT_EQ(nonzero_bytes(odd.get()), 0);
-    plane_deinit(state_from(&FLIGHT[0]));
+    plane_deinit(EffectState{&FLIGHT[0]});
 }
 
 TEST_F(Plane, ADestinationTallerThanTheEdgeTablesEndsTheRunUntouched) {
@@ -208,12 +208,12 @@ TEST_F(Plane, ADestinationTallerThanTheEdgeTablesEndsTheRunUntouched) {
     Bitmap texture = *tex;
     texture.pixels = pixels + bytes;
     const ChildResult r = run_in_child([&] {
-        plane_render(state_from(&FLIGHT[0]), &texture, nullptr, &tall, 0, ENTRY_US);
+        plane_render(EffectState{&FLIGHT[0]}, &texture, nullptr, &tall, 0, ENTRY_US);
     });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, fatal_line("3D plane dest pic must not have more than 1024 rows!!"));
     EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](std::uint8_t b) { return b == 0x5a; }));
     EXPECT_TRUE(std::equal(tex->indices(), tex->indices() + 65536, pixels + bytes));
     munmap(shared, bytes + 65536);
-    plane_deinit(state_from(&FLIGHT[0]));
+    plane_deinit(EffectState{&FLIGHT[0]});
 }

@@ -82,7 +82,7 @@ std::vector<std::uint32_t> render(const BackgroundZoomParams& p, Bitmap* s1, Bit
 
 TEST(BackgroundZoom, InitStoresDriftAfterTheBrightness) {
     const EffectState s = background_zoom_init(&MIRRORED, nullptr, nullptr, 777);
-    const BackgroundZoomState& st = *state_as<BackgroundZoomState>(s);
+    const BackgroundZoomState& st = s.as<BackgroundZoomState>();
     EXPECT_EQ(st.zoom1To, -1.8f);
     EXPECT_EQ(st.zoom2From, 8.1f);
     EXPECT_EQ(st.brightFrom, 0.45f);
@@ -180,7 +180,7 @@ TEST(SinglePictureZoom, MatchesReference) {
         OwnedBitmap trueDst = noise_bitmap(c.w, c.h, DEPTH_TRUE, 49);
         OwnedBitmap clutDst = noise_bitmap(c.w, c.h, DEPTH_CLUT, 50);
         const EffectState s = zoom_init(&c.p, nullptr, nullptr, DURATION);
-        EXPECT_EQ(state_as<ZoomState>(s)->duration_us, DURATION);
+        EXPECT_EQ(s.as<ZoomState>().duration_us, DURATION);
         zoom_render(s, src.get(), nullptr, trueDst.get(), c.elapsed, DURATION);
         zoom_render(s, src.get(), nullptr, clutDst.get(), c.elapsed, DURATION);
         zoom_deinit(s);

@@ -58,7 +58,7 @@ TEST(Rotzoomer, InitCopiesTheRecord) {
     RotzoomerParams p = IN_USE;
     const EffectState s = rotzoomer_init(&p, nullptr, nullptr, 1234);
     p.scaleSwing = 0.0f;
-    const RotzoomerState& st = *state_as<RotzoomerState>(s);
+    const RotzoomerState& st = s.as<RotzoomerState>();
     EXPECT_EQ(st.scaleBase, 0.0f);
     EXPECT_EQ(st.scaleSwing, 32.0f);
     EXPECT_EQ(st.scaleCycles, 5.0f);
