@@ -10,7 +10,11 @@
 #include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
-#include "effects/compositing/compositing.h"
+#include "effects/compositing/blur.h"
+#include "effects/compositing/copycon.h"
+#include "effects/compositing/copytrans.h"
+#include "effects/compositing/copyxfade.h"
+#include "effects/compositing/frame_arith.h"
 
 namespace {
 

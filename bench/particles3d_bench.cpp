@@ -6,7 +6,9 @@
 #include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
-#include "effects/particles3d/particles3d.h"
+#include "effects/particles3d/balls.h"
+#include "effects/particles3d/fire.h"
+#include "effects/particles3d/plane.h"
 
 namespace {
 constexpr int W = 160, H = 128, PIXELS = W * H;
@@ -40,7 +42,7 @@ void BM_Balls1536(benchmark::State& state) {
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % BALLS_US;
     }
-    balls_deinit(s);
+    BALLS.deinit(s);
 }
 
 void BM_FireUpdate(benchmark::State& state) {

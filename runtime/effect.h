@@ -41,3 +41,27 @@ using EffectDeinit = void(EffectState state);
 using EffectInitFn = EffectInit*;
 using EffectRenderFn = EffectRender*;
 using EffectDeinitFn = EffectDeinit*;
+
+// An effect as the timeline names it: its three operations. Each effect
+// header exports one constexpr Effect named after the effect (ADD_CLAMP for
+// add_clamp_render and its init and deinit).
+struct Effect {
+    EffectInitFn init;
+    EffectRenderFn render;
+    EffectDeinitFn deinit;
+};
+
+// The operations an effect has nothing to do in: an init whose state is
+// STATE_READY, one whose state is the entry's parameter record, a render and
+// a deinit that do nothing.
+inline EffectState no_state_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline EffectState record_state_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void no_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
+inline void no_deinit(EffectState) {}
+
+// An effect that keeps nothing between frames: everything it needs is in its
+// bitmaps and the time.
+constexpr Effect stateless_effect(EffectRenderFn render) { return {no_state_init, render, no_deinit}; }
+// An effect whose render reads the entry's parameter record and keeps
+// nothing else.
+constexpr Effect record_effect(EffectRenderFn render) { return {record_state_init, render, no_deinit}; }

@@ -5,9 +5,20 @@
 #include <cstdint>
 
 #include "bitmap/slots.h"
-#include "effects/compositing/compositing.h"
-#include "effects/particles3d/particles3d.h"
-#include "effects/texture/texture.h"
+#include "effects/compositing/blur.h"
+#include "effects/compositing/copycon.h"
+#include "effects/compositing/copytrans.h"
+#include "effects/compositing/copyxfade.h"
+#include "effects/compositing/frame_arith.h"
+#include "effects/compositing/paladjust.h"
+#include "effects/compositing/utility.h"
+#include "effects/particles3d/balls.h"
+#include "effects/particles3d/plane.h"
+#include "effects/texture/background_zoom.h"
+#include "effects/texture/ripple.h"
+#include "effects/texture/rotzoomer.h"
+#include "effects/texture/twirl.h"
+#include "effects/texture/wave.h"
 #include "runtime/scheduler.h"
 
 namespace score {
@@ -19,30 +30,6 @@ consteval std::int32_t operator""_ms(unsigned long long ms) {
     if (ms > 2147483ull) time_out_of_int32_range();
     return static_cast<std::int32_t>(ms * 1000);
 }
-
-// An effect's three operations, named by their common prefix.
-struct Effect {
-    EffectInitFn init;
-    EffectRenderFn render;
-    EffectDeinitFn deinit;
-};
-constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, background_zoom_deinit};
-constexpr Effect TWIRL{twirl_init, twirl_render, twirl_deinit};
-constexpr Effect WAVE{wave_init, wave_render, wave_deinit};
-constexpr Effect RIPPLE{ripple_init, ripple_render, ripple_deinit};
-constexpr Effect ROTZOOMER{rotzoomer_init, rotzoomer_render, rotzoomer_deinit};
-constexpr Effect PALADJUST{paladjust_init, paladjust_render, paladjust_deinit};
-constexpr Effect CLEAR{clear_init, clear_render, clear_deinit};
-constexpr Effect PROGRESS_DOT{progress_dot_init, progress_dot_render, progress_dot_deinit};
-constexpr Effect ADD_CLAMP{add_clamp_init, add_clamp_render, add_clamp_deinit};
-constexpr Effect SUBTRACT_WRAP{subtract_wrap_init, subtract_wrap_render, subtract_wrap_deinit};
-constexpr Effect SIMPLEBLUR{simpleblur_init, simpleblur_render, simpleblur_deinit};
-constexpr Effect COPYXFADE{copyxfade_init, copyxfade_render, copyxfade_deinit};
-constexpr Effect COPYTRANS{copytrans_init, copytrans_render, copytrans_deinit};
-constexpr Effect COPYADD{copyadd_init, copyadd_render, copyadd_deinit};
-constexpr Effect COPYCON{copycon_init, copycon_render, copycon_deinit};
-constexpr Effect BALLS{balls_init, balls_render, balls_deinit};
-constexpr Effect PLANE{plane_init, plane_render, plane_deinit};
 
 // One entry: rendered from start until it is retired at end. Every entry of
 // this timeline may be initialised from time 0 and starts with no state.

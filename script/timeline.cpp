@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "effects/particles3d/mesh.h"
 #include "runtime/timing.h"
 #include "script/score.h"
 
@@ -32,12 +33,12 @@ void script_install() {
     };
     trackList = cursors.data();
 
-    timing_bind(ROW_BACKGROUND_ZOOM, background_zoom_render);
-    timing_bind(ROW_TWIRL, twirl_render);
-    timing_bind(ROW_ADD_CLAMP, add_clamp_render);
-    timing_bind(ROW_ZOOMROTATOR, rotzoomer_render);
-    timing_bind(ROW_CROSSFADE_SCROLLERS, copyxfade_render);
-    timing_bind(ROW_PLANE, plane_render);
+    timing_bind(ROW_BACKGROUND_ZOOM, BACKGROUND_ZOOM.render);
+    timing_bind(ROW_TWIRL, TWIRL.render);
+    timing_bind(ROW_ADD_CLAMP, ADD_CLAMP.render);
+    timing_bind(ROW_ZOOMROTATOR, ROTZOOMER.render);
+    timing_bind(ROW_CROSSFADE_SCROLLERS, COPYXFADE.render);
+    timing_bind(ROW_PLANE, PLANE.render);
 
     // The 3D plane's trig tables (4095 sines and cosines) now, before the
     // first frame: built at the plane's first entry they doubled that frame.

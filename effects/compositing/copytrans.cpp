@@ -7,8 +7,6 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/word_kernels.h"
 
-EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return EffectState{param}; }
-
 void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
     const CopyFadeParams& p = state.as<CopyFadeParams>();
@@ -31,5 +29,3 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         words_add_lookup(out, in, pal, r.w);
     }
 }
-
-void copytrans_deinit(EffectState) {}

@@ -8,8 +8,6 @@
 #include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
-EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return EffectState{param}; }
-
 void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
     const CopyFadeParams& p = state.as<CopyFadeParams>();
@@ -39,5 +37,3 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
         words_add_lookup2(out, in1, first, in2, second, r.w);
     }
 }
-
-void copyxfade_deinit(EffectState) {}

@@ -17,8 +17,6 @@ std::uint32_t trunc_u32(double v) {
 
 }  // namespace
 
-EffectState paladjust_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return EffectState{param}; }
-
 void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
     const PalAdjustParams& p = state.as<PalAdjustParams>();
@@ -42,5 +40,3 @@ void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::in
         out[i] = faded;
     }
 }
-
-void paladjust_deinit(EffectState) {}

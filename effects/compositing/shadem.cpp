@@ -9,8 +9,6 @@
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
-EffectState shadem_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return EffectState{param}; }
-
 void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                    std::int32_t durationUs) {
     const ShademParams& p = state.as<ShademParams>();
@@ -43,5 +41,3 @@ void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_
         right = right + rightStep;
     }
 }
-
-void shadem_deinit(EffectState) {}

@@ -57,8 +57,6 @@ void fade_clut(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float f, std
 
 }  // namespace
 
-EffectState xfade_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
-
 void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t durationUs) {
     const float f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
@@ -76,5 +74,3 @@ void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int
     else
         fade_true(src1, src2, dst, f, count);
 }
-
-void xfade_deinit(EffectState) {}

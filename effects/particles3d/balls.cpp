@@ -115,5 +115,3 @@ void balls_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t
     if (dst->depth != DEPTH_TRUE) return;
     stamp_particles(count, dst);
 }
-
-void balls_deinit(EffectState) {}

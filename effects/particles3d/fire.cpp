@@ -202,5 +202,3 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
 
     words_add_lookup(dst->words(), px, pal, w * src1->height);
 }
-
-void rain_deinit(EffectState) {}

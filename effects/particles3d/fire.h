@@ -7,8 +7,6 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // A spark's position is the byte index (col + rowBase) & 0xFFFF.
 struct Spark {
     std::int32_t life;     // frames until new steps; counted down before drawing
@@ -37,9 +35,8 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
               std::int32_t height);
 
 // Rain: animates the CLUT picture src1 in place and adds it through its
-// palette onto the truecolour dst. init halves src1's palette, lays out the
-// sparks and returns STATE_READY.
-EffectState rain_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void rain_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                 std::int32_t elapsedUs, std::int32_t durationUs);
-void rain_deinit(EffectState state);
+// palette onto the truecolour dst. The init halves src1's palette, lays out
+// the sparks and returns STATE_READY; nothing to release.
+EffectInit rain_init;
+EffectRender rain_render;
+constexpr Effect RAIN{rain_init, rain_render, no_deinit};

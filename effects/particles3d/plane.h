@@ -7,8 +7,6 @@
 #include "effects/particles3d/raster.h"
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // Read-only: the camera key reached at the end of the entry.
 struct PlaneParams {
     float camX;  // position, mesh units
@@ -33,11 +31,11 @@ extern RenderTarget planeTarget;  // filled from dst each frame
 extern Point3 planeCamera;      // this frame's camera position
 extern CameraKey lastCamera;    // handed on by deinit; zero at start, never reset
 
-// src1 is the 256x256 CLUT texture. Returns param as the state.
-EffectState plane_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-// Animates src1 and draws the square into dst (CLUT; a truecolour dst is only
-// cleared).
-void plane_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                  std::int32_t elapsedUs, std::int32_t durationUs);
-// Frees the mesh and stores this entry's key in lastCamera.
-void plane_deinit(EffectState state);
+// src1 is the 256x256 CLUT texture; the state is the PlaneParams record. The
+// render animates src1 and draws the square into dst (CLUT; a truecolour dst
+// is only cleared); the deinit frees the mesh and stores this entry's key in
+// lastCamera. Timed as "3D plane".
+EffectInit plane_init;
+EffectRender plane_render;
+EffectDeinit plane_deinit;
+constexpr Effect PLANE{plane_init, plane_render, plane_deinit};

@@ -5,8 +5,6 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // Widest destination the per-frame column tables hold.
 constexpr std::int32_t ZOOM_MAX_WIDTH = 256;
 
@@ -34,12 +32,13 @@ struct BackgroundZoomState {
     std::int32_t duration_us;  // what init received; render uses its own argument
 };
 
-// src1, src2: 128 wide CLUT pictures; dst: truecolour, at most 256 wide.
-EffectState background_zoom_init(const void* param, Bitmap* src1, Bitmap* src2,
-                                 std::int32_t durationUs);
-void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                            std::int32_t elapsedUs, std::int32_t durationUs);
-void background_zoom_deinit(EffectState state);
+// The init copies the BackgroundZoomParams record into a
+// BackgroundZoomState, which the deinit frees. src1, src2: 128 wide CLUT
+// pictures; dst: truecolour, at most 256 wide. Timed as "Background zoom".
+EffectInit background_zoom_init;
+EffectRender background_zoom_render;
+EffectDeinit background_zoom_deinit;
+constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, background_zoom_deinit};
 
 // Single picture, no crossfade, no drift, no mirroring below 1.0.
 struct ZoomParams {
@@ -53,8 +52,10 @@ struct ZoomState {
     std::int32_t duration_us;  // what init received; render uses its own argument
 };
 
-// src1: 128 wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
-EffectState zoom_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                 std::int32_t elapsedUs, std::int32_t durationUs);
-void zoom_deinit(EffectState state);
+// The init copies the ZoomParams record into a ZoomState, which the deinit
+// frees. src1: 128 wide CLUT picture; dst: truecolour or CLUT, at most 256
+// wide.
+EffectInit zoom_init;
+EffectRender zoom_render;
+EffectDeinit zoom_deinit;
+constexpr Effect ZOOM{zoom_init, zoom_render, zoom_deinit};

@@ -34,9 +34,4 @@ inline Steps steps(std::int32_t bw, std::int32_t bh) {
     return {trunc_i32(1024.0 / bw), trunc_i32(1024.0 / bh), trunc_i32(2 * (1024.0 / bh))};
 }
 
-// Calls build_sine_tables the first time any grid effect starts.
-inline void ensure_sine_tables() {
-    if (sine_tables_built == 0) build_sine_tables();
-}
-
 }  // namespace grid_fx

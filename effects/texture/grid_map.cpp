@@ -3,6 +3,7 @@
 #include "effects/texture/grid_map.h"
 
 #include "bitmap/bitmap.h"
+#include "effects/texture/sine_tables.h"
 #include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 
@@ -120,6 +121,11 @@ void map_blocks(const Bitmap* dst, Put put) {
 }
 #endif
 }  // namespace
+
+EffectState grid_effect_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
+    if (sine_tables_built == 0) build_sine_tables();
+    return STATE_READY;
+}
 
 void grid_check_size(const Bitmap* dst) {
     const std::int64_t points = static_cast<std::int64_t>((dst->width >> 3) + 1) * ((dst->height >> 3) + 1);

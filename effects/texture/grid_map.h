@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-struct Bitmap;
+#include "runtime/effect.h"
 
 // A texture coordinate, 8.8 fixed point: bits 8-15 the texel 0..255, bits 0-7
 // the fraction. Sampling wraps every 256 texels (65536 units); the higher bits
@@ -25,6 +25,10 @@ extern std::array<GridPoint, TILE_GRID_POINTS> tile_grid;
 // Ends the run when dst needs more grid points than tile_grid holds. Grid
 // effects call it before they fill the grid; grid_map calls it too.
 void grid_check_size(const Bitmap* dst);
+
+// The init of every grid effect: builds the sine tables the first time
+// (sine_tables_built still 0); the state is STATE_READY.
+EffectInit grid_effect_init;
 
 // Draws the whole 8x8 blocks of dst (truecolour: palette words; CLUT: indices)
 // from src, which must be 256x256. A non-CLUT src or a dst of another depth

@@ -10,11 +10,6 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-EffectState ripple_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
 void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                    std::int32_t) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
@@ -55,5 +50,3 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
     }
     grid_map(src1, dst);
 }
-
-void ripple_deinit(EffectState) {}

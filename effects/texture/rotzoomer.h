@@ -5,8 +5,6 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // The destination may be at most this many pixels wide and tall (the size of
 // the per-frame column and row tables).
 constexpr std::int32_t ROTZOOMER_MAX_SIZE = 160;
@@ -30,9 +28,10 @@ struct RotzoomerState {
     std::int32_t duration_us;  // what init received; render uses its own argument
 };
 
-// param: a RotzoomerParams. src1: 128 wide, CLUT or truecolour; dst: truecolour,
-// or CLUT for a CLUT source; src2 unused.
-EffectState rotzoomer_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                      std::int32_t elapsedUs, std::int32_t durationUs);
-void rotzoomer_deinit(EffectState state);
+// The init copies the RotzoomerParams record into a RotzoomerState, which
+// the deinit frees. src1: 128 wide, CLUT or truecolour; dst: truecolour, or
+// CLUT for a CLUT source; src2 unused. Timed as "Zoomrotator".
+EffectInit rotzoomer_init;
+EffectRender rotzoomer_render;
+EffectDeinit rotzoomer_deinit;
+constexpr Effect ROTZOOMER{rotzoomer_init, rotzoomer_render, rotzoomer_deinit};

@@ -8,11 +8,6 @@
 #include "effects/texture/grid_common.h"
 #include "effects/texture/grid_map.h"
 
-EffectState twirl_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
 void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t) {
     grid_check_size(dst);
@@ -42,5 +37,3 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
     }
     grid_map(src1, dst);
 }
-
-void twirl_deinit(EffectState) {}

@@ -9,11 +9,6 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-EffectState wave_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
 void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                  std::int32_t) {
     if (dst->width > WAVE_MAX_WIDTH) fatal_error("wave - dest pic must be at most 167 pixels wide");
@@ -42,5 +37,3 @@ void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t e
     }
     grid_map(src1, dst);
 }
-
-void wave_deinit(EffectState) {}

@@ -182,7 +182,7 @@ TEST_F(Timeline, TracksLayerInDrawingOrder) {
         {26'500_ms, 10, copytrans_render, KELP2, KELP2, SCREEN},
         // 70.5 s the particle layer is cleared; 71 to 90 s the Balls draw into
         // it, it is added onto the screen, then blurred in place: trails.
-        {70'500_ms, 1, clear_render, PARTICLES, PARTICLES, PARTICLES},
+        {70'500_ms, 1, CLEAR.render, PARTICLES, PARTICLES, PARTICLES},
         {80'000_ms, 1, balls_render, NONE, NONE, PARTICLES},
         {80'000_ms, 2, add_clamp_render, SCREEN, PARTICLES, SCREEN},
         {80'000_ms, 3, simpleblur_render, PARTICLES, PARTICLES, PARTICLES},

@@ -64,11 +64,11 @@ TEST(CopyConAdd, FullScreenClutPictureThroughItsPalette) {
     s->palette[1] = rgb(40, 5, 6);
     s->palette[2] = rgb(10, 20, 30);
     fill(d.get(), rgb(1, 1, 1));
-    copycon_render(copycon_init(&full, s.get(), nullptr, 1000), s.get(), nullptr, d.get(), 0, 1000);
+    copycon_render(COPYCON.init(&full, s.get(), nullptr, 1000), s.get(), nullptr, d.get(), 0, 1000);
     for (int i = 0; i < 20480; ++i) ASSERT_EQ(d->words()[i], s->palette[i % 3]) << i;
 
     fill(d.get(), rgb(40, 0, 0));
-    copyadd_render(copyadd_init(&full, s.get(), nullptr, 1000), s.get(), nullptr, d.get(), 0, 1000);
+    copyadd_render(COPYADD.init(&full, s.get(), nullptr, 1000), s.get(), nullptr, d.get(), 0, 1000);
     const std::uint32_t want[3] = {rgb(40, 0, 0), rgb(63, 5, 6), rgb(50, 20, 30)};  // black adds nothing
     for (int i = 0; i < 20480; ++i) ASSERT_EQ(d->words()[i], want[i % 3]) << i;
 }

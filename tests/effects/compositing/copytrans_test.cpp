@@ -34,7 +34,7 @@ TEST(Copytrans, MatchesAPerFieldReferenceAtRandomLevels) {
                 out = ref_sat_add(out, from_fields(scaled));
             }
         const std::vector<std::uint32_t> palette(s->palette, s->palette + 256);
-        copytrans_render(copytrans_init(&p, s.get(), s.get(), duration), s.get(), s.get(), d.get(), elapsed,
+        copytrans_render(COPYTRANS.init(&p, s.get(), s.get(), duration), s.get(), s.get(), d.get(), elapsed,
                          duration);
         ASSERT_EQ(words_of(d.get()), want) << i;
         ASSERT_EQ(std::vector<std::uint32_t>(s->palette, s->palette + 256), palette) << "palette written";

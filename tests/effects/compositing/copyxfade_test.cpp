@@ -41,7 +41,7 @@ TEST(CopyXfade, MatchesAPerFieldReferenceAtRandomLevels) {
                 std::uint32_t& out = want[(r.dy0 + y) * 40 + r.dx0 + x];
                 out = ref_xfade(out, s1->palette[s1->indices()[si]], s2->palette[s2->indices()[si]], l);
             }
-        copyxfade_render(copyxfade_init(&p, s1.get(), s2.get(), duration), s1.get(), s2.get(), d.get(), elapsed,
+        copyxfade_render(COPYXFADE.init(&p, s1.get(), s2.get(), duration), s1.get(), s2.get(), d.get(), elapsed,
                          duration);
         ASSERT_EQ(words_of(d.get()), want) << i;
     }

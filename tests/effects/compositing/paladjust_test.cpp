@@ -30,7 +30,7 @@ TEST(Paladjust, LevelBecomesAnEightBitFactorOnEveryByte) {
         for (int i = 0; i < 256; i += 3) p->basePalette[i] |= 0xc0000000u | std::uint32_t(i & 63);  // every byte
         const std::vector<std::uint8_t> pixels(p->indices(), p->indices() + 256);
         const std::vector<std::uint32_t> base(p->basePalette, p->basePalette + 256);
-        paladjust_render(paladjust_init(&c.rec, p.get(), nullptr, c.duration), p.get(), nullptr, nullptr,
+        paladjust_render(PALADJUST.init(&c.rec, p.get(), nullptr, c.duration), p.get(), nullptr, nullptr,
                          c.elapsed, c.duration);
         for (int i = 0; i < 256; ++i)
             for (int k = 0; k < 4; ++k)

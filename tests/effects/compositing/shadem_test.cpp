@@ -13,7 +13,7 @@ using namespace fx;
 TEST(Shadem, AtTheStartEveryIndexIs254) {
     const ShademParams rec{1.0f, 2.0f, 3.0f, 4.0f};
     Pic d = make_pic(160, 128, DEPTH_CLUT);
-    shadem_render(shadem_init(&rec, nullptr, nullptr, 1000), nullptr, nullptr, d.get(), 0, 1000);
+    shadem_render(SHADEM.init(&rec, nullptr, nullptr, 1000), nullptr, nullptr, d.get(), 0, 1000);
     for (int i = 0; i < 160 * 128; ++i) ASSERT_EQ(d->indices()[i], 254) << i;
 }
 

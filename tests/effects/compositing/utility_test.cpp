@@ -22,7 +22,7 @@ TEST(Clear, ZeroesPixelsOnceAtInitAndKeepsPalettes) {
     EXPECT_EQ(std::vector<std::uint32_t>(c->palette, c->palette + 512), palettes);
 
     fill(t.get(), rgb(1, 2, 3));
-    clear_render(STATE_READY, t.get(), nullptr, t.get(), 10, 1000);
+    CLEAR.render(STATE_READY, t.get(), nullptr, t.get(), 10, 1000);
     EXPECT_EQ(t->words()[0], rgb(1, 2, 3));
 }
 
@@ -31,7 +31,7 @@ TEST(ProgressDot, OneLinePerFrameAndNoPixels) {
     Pic d = make_pic(16, 16, DEPTH_TRUE);
     fill(d.get(), rgb(4, 4, 4));
     const ChildResult r = run_in_child([&] {
-        const EffectState s = progress_dot_init(record, d.get(), d.get(), 1000);
+        const EffectState s = PROGRESS_DOT.init(record, d.get(), d.get(), 1000);
         for (int i = 0; i < 3; ++i) progress_dot_render(s, d.get(), d.get(), d.get(), i, 1000);
     });
     EXPECT_EQ(r.exitStatus, 99);
@@ -41,7 +41,7 @@ TEST(ProgressDot, OneLinePerFrameAndNoPixels) {
 
 TEST(Dummy, CopiesAndConvertsWholePictures) {
     std::mt19937 rng(11);
-    EXPECT_EQ(dummy_init(nullptr, nullptr, nullptr, 0), STATE_READY);
+    EXPECT_EQ(DUMMY.init(nullptr, nullptr, nullptr, 0), STATE_READY);
 
     Pic c = make_pic(160, 128, DEPTH_CLUT), t = make_pic(160, 128, DEPTH_TRUE);
     fill_random(c.get(), rng);

@@ -27,7 +27,7 @@ TEST(Xfade, TruecolourPathMatchesAPerFieldReference) {
             }
             want[i] = from_fields(r);
         }
-        xfade_render(xfade_init(nullptr, a.get(), b.get(), 1000000), a.get(), b.get(), d.get(), elapsed, 1000000);
+        xfade_render(XFADE.init(nullptr, a.get(), b.get(), 1000000), a.get(), b.get(), d.get(), elapsed, 1000000);
         ASSERT_EQ(words_of(d.get()), want) << elapsed;
     }
 }

@@ -27,9 +27,9 @@ struct GridEffects : ::testing::Test {
     OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 11);
     OwnedBitmap dst = noise_bitmap(W, H, DEPTH_TRUE, 12);
     void SetUp() override {
-        ASSERT_EQ(twirl_init(nullptr, nullptr, nullptr, 0), STATE_READY);
-        ASSERT_EQ(wave_init(nullptr, nullptr, nullptr, 0), STATE_READY);
-        ASSERT_EQ(ripple_init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(TWIRL.init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(WAVE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(RIPPLE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
     }
     GridPoint point(int row, int column) const { return tile_grid[row * GW + column]; }
 };
