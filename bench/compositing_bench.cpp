@@ -86,10 +86,9 @@ BENCHMARK(BM_simpleblur);
 
 // The end scroller: two 160 x 1729 pictures over the whole screen.
 void BM_copyxfade_scroller(benchmark::State& state) {
-    static const CopyFadeParams scroller{.srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 1728,
-                                         .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-                                         .srcMoveY = 864.0f, .levelBase = -1.0f, .wave1Amp = 2.0f,
-                                         .wave1Freq = 0.25f};
+    static const CopyFadeParams scroller{.rect = {.srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127,
+                                                  .srcMoveY = 864.0f},
+                                         .levelBase = -1.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f};
     Bitmap* front = random_bitmap(160, 1729, DEPTH_CLUT, 7);
     Bitmap* back = random_bitmap(160, 1729, DEPTH_CLUT, 8);
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
@@ -108,9 +107,9 @@ BENCHMARK(BM_copyxfade_scroller);
 
 // The bar: 16 rows of 160 pixels at the bottom of the screen.
 void BM_copytrans_bar(benchmark::State& state) {
-    static const CopyFadeParams bar{.srcX0 = 0, .srcY0 = 56, .srcX1 = 159, .srcY1 = 71,
-                                    .dstX0 = 0, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127,
-                                    .levelBase = 0.0f, .levelSlope = 0.3f};
+    static const CopyFadeParams bar{.rect = {.srcY0 = 56, .srcX1 = 159, .srcY1 = 71, .dstY0 = 111, .dstX1 = 159,
+                                             .dstY1 = 127},
+                                    .levelSlope = 0.3f};
     Bitmap* picture = random_bitmap(160, 128, DEPTH_CLUT, 10);
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 11);
     std::int32_t elapsed = 0;

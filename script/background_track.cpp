@@ -9,17 +9,19 @@ namespace {
 
 // Zooms from and to over each entry (picture 1 is src1, picture 2 src2), the
 // drift circle's radius in texels, and the palette brightness from and to.
-constexpr BackgroundZoomParams BZ_INTRO{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
-                                        .drift = 20.0f, .brightFrom = 1.0f, .brightTo = 1.0f};
+// The deep sweep takes picture 1 from 4.0 down through the mirror at 1.0 to
+// 3.8, and brings picture 2 in from 9.8.
+constexpr BackgroundZoomParams deep_sweep(float brightFrom, float brightTo) {
+    return {.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f, .drift = 20.0f,
+            .brightFrom = brightFrom, .brightTo = brightTo};
+}
+constexpr BackgroundZoomParams BZ_INTRO = deep_sweep(1.0f, 1.0f);
 constexpr BackgroundZoomParams BZ_MAIN{.zoom1From = 4.0f, .zoom1To = -0.1f, .zoom2From = 8.1f, .zoom2To = 4.0f,
                                        .drift = 20.0f, .brightFrom = 0.6f, .brightTo = 0.6f};
 // Dimmed from 135 to 155.5 s.
-constexpr BackgroundZoomParams BZ_DIM_IN{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
-                                         .drift = 20.0f, .brightFrom = 0.6f, .brightTo = 0.45f};
-constexpr BackgroundZoomParams BZ_DIM{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
-                                      .drift = 20.0f, .brightFrom = 0.45f, .brightTo = 0.45f};
-constexpr BackgroundZoomParams BZ_DIM_OUT{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
-                                          .drift = 20.0f, .brightFrom = 0.45f, .brightTo = 0.6f};
+constexpr BackgroundZoomParams BZ_DIM_IN = deep_sweep(0.6f, 0.45f);
+constexpr BackgroundZoomParams BZ_DIM = deep_sweep(0.45f, 0.45f);
+constexpr BackgroundZoomParams BZ_DIM_OUT = deep_sweep(0.45f, 0.6f);
 
 }  // namespace
 

@@ -8,18 +8,18 @@ namespace score {
 namespace {
 
 // Palette brightness over the entry: 1.0 is the picture as loaded.
-constexpr PalAdjustParams PA_IN{.levelFrom = 0.0f, .levelTo = 1.0f};
-constexpr PalAdjustParams PA_OUT{.levelFrom = 1.0f, .levelTo = 0.0f};
-constexpr PalAdjustParams PA_IN_80{.levelFrom = 0.0f, .levelTo = 0.8f};
-constexpr PalAdjustParams PA_OUT_80{.levelFrom = 0.8f, .levelTo = 0.0f};
+constexpr PalAdjustParams PA_IN{.levelTo = 1.0f};
+constexpr PalAdjustParams PA_OUT{.levelFrom = 1.0f};
+constexpr PalAdjustParams PA_IN_80{.levelTo = 0.8f};
+constexpr PalAdjustParams PA_OUT_80{.levelFrom = 0.8f};
 
 constexpr BallsParams BALLS_A{.ampX = 48.0f, .ampY = 24.0f, .freqX = 0.3f, .freqY = 0.25f, .damping = 0.999f,
                               .forceScale = 0.8f, .count = 256};
 constexpr BallsParams BALLS_B{.ampX = 64.0f, .ampY = 32.0f, .freqX = 0.5f, .freqY = 0.3f, .damping = 0.999f,
                               .forceScale = 0.8f, .count = 1536};
 
-constexpr RotzoomerParams ROT_SWING{.scaleBase = 0.0f, .scaleSwing = 32.0f, .scaleCycles = 5.0f,
-                                    .angleBase = 0.0f, .angleSwing = 720.0f, .angleCycles = 1.0f};
+constexpr RotzoomerParams ROT_SWING{.scaleSwing = 32.0f, .scaleCycles = 5.0f, .angleSwing = 720.0f,
+                                    .angleCycles = 1.0f};
 
 // The camera key each plane entry flies to, from the key of the entry before
 // it (the first from the zero camera): position in mesh units, angles in

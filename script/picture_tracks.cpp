@@ -9,76 +9,51 @@ namespace {
 // Rectangles are inclusive pixel corners; moves are pixels over the whole
 // entry; the level (1 shows src1, 0 src2) is levelBase + levelSlope over the
 // entry plus waves of amplitude and cycles per second, clamped to 0..1.
+// Every field not named is 0.
 
-// The credits: a 128x128 picture at columns 16 to 143, from src2 to src1, or
-// held.
-constexpr CopyFadeParams XF_STEP{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 127, .srcY1 = 127, .dstX0 = 16, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.0f, .levelSlope = 1.0f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams XF_HOLD{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 127, .srcY1 = 127, .dstX0 = 16, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.0f, .levelSlope = 0.0f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
+// A 128x128 credit picture at columns 16 to 143 of the screen, the whole
+// screen, and source rows 56 to 71 of the bar picture onto its bottom.
+constexpr CopyParams CREDIT{.srcX1 = 127, .srcY1 = 127, .dstX0 = 16, .dstX1 = 159, .dstY1 = 127};
+constexpr CopyParams FULL_SCREEN{.srcX1 = 159, .srcY1 = 127, .dstX1 = 159, .dstY1 = 127};
+constexpr CopyParams BAR{.srcY0 = 56, .srcX1 = 159, .srcY1 = 71, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127};
 
-// Scrollers over tall pictures; the level -1 + 2 sin(2 pi s / 4) shows src1
-// once every four seconds.
-constexpr CopyFadeParams XF_ENDSCROLL{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 1728, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 864.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = -1.0f, .levelSlope = 0.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
+// A scroller over a tall picture whose level -1 + 2 sin(2 pi s / 4) shows
+// src1 once every four seconds.
+constexpr CopyFadeParams pulse(CopyParams rect) {
+    return {.rect = rect, .levelBase = -1.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f};
+}
+
+// The credits: from src2 to src1, or held.
+constexpr CopyFadeParams XF_STEP{.rect = CREDIT, .levelSlope = 1.0f};
+constexpr CopyFadeParams XF_HOLD{.rect = CREDIT};
+
+constexpr CopyFadeParams XF_ENDSCROLL =
+    pulse({.srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 864.0f});
 constexpr CopyFadeParams XF_ENDSCROLL_OUT{
-    .srcX0 = 0, .srcY0 = 864, .srcX1 = 159, .srcY1 = 1728, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 86.4f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.0f, .levelSlope = 1.0f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams XF_SCROLL_A{
-    .srcX0 = 0, .srcY0 = 704, .srcX1 = 127, .srcY1 = 831, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = -704.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = -1.0f, .levelSlope = 0.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams XF_SCROLL_B{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 1055, .dstX0 = 16, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 1056.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = -1.0f, .levelSlope = 0.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams XF_SCROLL_C{
-    .srcX0 = 175, .srcY0 = 511, .srcX1 = 335, .srcY1 = 639, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = -319.0f, .srcMoveY = -639.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = -1.0f, .levelSlope = 0.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams XF_SCROLL_D{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 511, .dstX0 = 16, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 512.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = -1.0f, .levelSlope = 0.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
+    .rect = {.srcY0 = 864, .srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 86.4f},
+    .levelSlope = 1.0f};
+constexpr CopyFadeParams XF_SCROLL_A =
+    pulse({.srcY0 = 704, .srcX1 = 127, .srcY1 = 831, .dstX1 = 159, .dstY1 = 127, .srcMoveY = -704.0f});
+constexpr CopyFadeParams XF_SCROLL_B =
+    pulse({.srcX1 = 159, .srcY1 = 1055, .dstX0 = 16, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 1056.0f});
+constexpr CopyFadeParams XF_SCROLL_C = pulse({.srcX0 = 175, .srcY0 = 511, .srcX1 = 335, .srcY1 = 639, .dstX1 = 159,
+                                              .dstY1 = 127, .srcMoveX = -319.0f, .srcMoveY = -639.0f});
+constexpr CopyFadeParams XF_SCROLL_D =
+    pulse({.srcX1 = 159, .srcY1 = 511, .dstX0 = 16, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 512.0f});
 
-// Source rows 56 to 71 of the bar picture onto the bottom of the screen,
-// slowly brightening over 180 s.
-constexpr CopyFadeParams CT_BAR{
-    .srcX0 = 0, .srcY0 = 56, .srcX1 = 159, .srcY1 = 71, .dstX0 = 0, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.0f, .levelSlope = 0.3f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams CT_BAR_UP{
-    .srcX0 = 0, .srcY0 = 56, .srcX1 = 159, .srcY1 = 71, .dstX0 = 0, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.3f, .levelSlope = 0.7f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
+// The bar slowly brightening over 180 s.
+constexpr CopyFadeParams CT_BAR{.rect = BAR, .levelSlope = 0.3f};
+constexpr CopyFadeParams CT_BAR_UP{.rect = BAR, .levelBase = 0.3f, .levelSlope = 0.7f};
 
 // The full-screen white flash.
-constexpr CopyFadeParams CT_FADE_IN{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 127, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 0.0f, .levelSlope = 1.0f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
-constexpr CopyFadeParams CT_FADE_OUT{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 127, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f,
-    .levelBase = 1.0f, .levelSlope = -1.0f, .wave1Amp = 0.0f, .wave1Freq = 0.0f, .wave2Amp = 0.0f, .wave2Freq = 0.0f};
+constexpr CopyFadeParams CT_FADE_IN{.rect = FULL_SCREEN, .levelSlope = 1.0f};
+constexpr CopyFadeParams CT_FADE_OUT{.rect = FULL_SCREEN, .levelBase = 1.0f, .levelSlope = -1.0f};
 
 // Plain copies: the end scroller added once more, the end pictures.
-constexpr CopyParams CA_ENDSCROLL{
-    .srcX0 = 0, .srcY0 = 950, .srcX1 = 159, .srcY1 = 1728, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 777.6f, .dstMoveX = 0.0f, .dstMoveY = 0.0f};
-constexpr CopyParams CA_FULL{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 127, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f};
-constexpr CopyParams CC_FULL{
-    .srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 127, .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-    .srcMoveX = 0.0f, .srcMoveY = 0.0f, .dstMoveX = 0.0f, .dstMoveY = 0.0f};
+constexpr CopyParams CA_ENDSCROLL{.srcY0 = 950, .srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127,
+                                  .srcMoveY = 777.6f};
+constexpr CopyParams CA_FULL = FULL_SCREEN;
+constexpr CopyParams CC_FULL = FULL_SCREEN;
 
 }  // namespace
 
@@ -124,7 +99,7 @@ TrackEntry creditsTrack[] = {
     play( 65'000_ms,    67'000_ms, COPYXFADE,       ENDB,       END,        SCREEN,    &XF_ENDSCROLL_OUT),
     play( 67'000_ms,    85'000_ms, COPYADD,         ENDB,       ENDB,       SCREEN,    &CA_ENDSCROLL),
     play(101'000_ms,   135'000_ms, COPYXFADE,       TESSELB,    TESSEL,     SCREEN,    &XF_SCROLL_A),
-    play(180'000_ms, 1'999'000_ms, COPYCON,         BLACK2,     NONE,       SCREEN,    &CC_FULL),
+    play(180'000_ms, NEVER_RETIRED, COPYCON,        BLACK2,     NONE,       SCREEN,    &CC_FULL),
     TRACK_CLOSE,
 };
 
@@ -144,7 +119,7 @@ TrackEntry barTrack[] = {
     //   start         end         effect           src1        src2        dst        record
     play(      0_ms,   150'000_ms, COPYTRANS,       KELP2,      KELP2,      SCREEN,    &CT_BAR),
     play(150'000_ms,   180'000_ms, COPYTRANS,       KELP2,      KELP2,      SCREEN,    &CT_BAR_UP),
-    play(180'000_ms, 1'999'000_ms, COPYADD,         KELP3,      KELP3,      SCREEN,    &CA_FULL),
+    play(180'000_ms, NEVER_RETIRED, COPYADD,        KELP3,      KELP3,      SCREEN,    &CA_FULL),
     TRACK_CLOSE,
 };
 

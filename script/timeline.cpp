@@ -8,6 +8,9 @@
 #include "runtime/timing.h"
 #include "script/score.h"
 
+// The preloader reads at most MAX_TRACKS tracks.
+static_assert(TRACK_COUNT <= MAX_TRACKS, "more tracks than preload_assets walks");
+
 namespace {
 
 // Cursor array for the scheduler: the walk moves each cursor along its track.

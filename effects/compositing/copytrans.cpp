@@ -12,7 +12,7 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     const CopyFadeParams& p = state.as<CopyFadeParams>();
     const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     const float level = fade_level(p, f, elapsedUs);
-    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    const CopyRegion r = copy_clip(p.rect, f, src1, dst);
     if (!r.visible()) return;
 
     if (!copytrans_depths_ok(src1, dst)) return;

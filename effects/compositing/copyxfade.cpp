@@ -15,7 +15,7 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     const float level = fade_level(p, f, elapsedUs);
     if (src1->width != src2->width || src1->height != src2->height)
         fatal_error("CopyXfade - both sources have to be of the same size");
-    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    const CopyRegion r = copy_clip(p.rect, f, src1, dst);
     if (!r.visible()) return;
 
     if (!copytrans_depths_ok(src1, dst)) return;

@@ -9,13 +9,13 @@
 
 // Read-only parameter record of a timeline entry.
 struct BallsParams {
-    float ampX;        // horizontal amplitude of the attractor's path, half-pixels
-    float ampY;        // vertical amplitude, pixel rows
-    float freqX;       // horizontal frequency, cycles per second
-    float freqY;       // vertical frequency, cycles per second
-    float damping;     // velocity factor per frame (1.0 = none)
-    float forceScale;  // divisor of the pull; larger is weaker
-    std::int32_t count;  // particles; clamped to BALLS_MAX
+    float ampX = 0;          // horizontal amplitude of the attractor's path, half-pixels
+    float ampY = 0;          // vertical amplitude, pixel rows
+    float freqX = 0;         // horizontal frequency, cycles per second
+    float freqY = 0;         // vertical frequency, cycles per second
+    float damping = 0;       // velocity factor per frame (1.0 = none)
+    float forceScale = 0;    // divisor of the pull; larger is weaker
+    std::int32_t count = 0;  // particles; clamped to BALLS_MAX
 };
 
 struct Ball {

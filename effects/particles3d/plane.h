@@ -9,12 +9,12 @@
 
 // Read-only: the camera key reached at the end of the entry.
 struct PlaneParams {
-    float camX;  // position, mesh units
-    float camY;
-    float camZ;
-    float angleA;  // rotation angles, 1/4096 turn (a, b, c of rotation_matrix)
-    float angleB;
-    float angleC;
+    float camX = 0;    // position, mesh units
+    float camY = 0;
+    float camZ = 0;
+    float angleA = 0;  // rotation angles, 1/4096 turn (a, b, c of rotation_matrix)
+    float angleB = 0;
+    float angleC = 0;
 };
 
 // Where the next entry's flight starts.

@@ -11,13 +11,13 @@ constexpr std::int32_t ZOOM_MAX_WIDTH = 256;
 // Zoom z shows 2 (z - 1) texture widths across and z - 1 heights down; values
 // below 1.0 are mirrored to 2.0 - z.
 struct BackgroundZoomParams {
-    float zoom1From;   // picture 1 (src1) at the entry's start
-    float zoom1To;     // picture 1 at the entry's end
-    float zoom2From;   // picture 2 (src2) at the entry's start
-    float zoom2To;     // picture 2 at the entry's end
-    float drift;       // radius of the drift circle, texels before zooming
-    float brightFrom;  // palette brightness factor at the start
-    float brightTo;    // palette brightness factor at the end
+    float zoom1From = 0;   // picture 1 (src1) at the entry's start
+    float zoom1To = 0;     // picture 1 at the entry's end
+    float zoom2From = 0;   // picture 2 (src2) at the entry's start
+    float zoom2To = 0;     // picture 2 at the entry's end
+    float drift = 0;       // radius of the drift circle, texels before zooming
+    float brightFrom = 0;  // palette brightness factor at the start
+    float brightTo = 0;    // palette brightness factor at the end
 };
 
 // Same values as the parameters, drift after the brightness fields.
@@ -42,8 +42,8 @@ constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, b
 
 // Single picture, no crossfade, no drift, no mirroring below 1.0.
 struct ZoomParams {
-    float zoomFrom;
-    float zoomTo;
+    float zoomFrom = 0;
+    float zoomTo = 0;
 };
 
 struct ZoomState {

@@ -10,12 +10,12 @@
 constexpr std::int32_t ROTZOOMER_MAX_SIZE = 160;
 
 struct RotzoomerParams {
-    float scaleBase;    // texels
-    float scaleSwing;   // texels
-    float scaleCycles;  // swings over the entry
-    float angleBase;    // degrees
-    float angleSwing;   // degrees
-    float angleCycles;  // swings over the entry
+    float scaleBase = 0;    // texels
+    float scaleSwing = 0;   // texels
+    float scaleCycles = 0;  // swings over the entry
+    float angleBase = 0;    // degrees
+    float angleSwing = 0;   // degrees
+    float angleCycles = 0;  // swings over the entry
 };
 
 struct RotzoomerState {

@@ -34,6 +34,17 @@ TEST(AssetPaths, FamiliesSkipTenAndEndWithKelp3) {
     }
 }
 
+// The timeline names its pictures through this lookup, so a wrong count in
+// assetPaths moves every picture after it: the numbers here are the table's
+// own, counted by hand.
+static_assert(picture_slot("01") == 0 && picture_slot("09") == 8 && picture_slot("11") == 9);
+static_assert(picture_slot("45") == 43 && picture_slot("m01") == 44 && picture_slot("m30") == 72);
+static_assert(picture_slot("t01") == 73 && picture_slot("t33") == 104 && picture_slot("balls01") == 105);
+static_assert(picture_slot("black") == 109 && picture_slot("dorn") == 114 && picture_slot("kelp2") == 127);
+static_assert(picture_slot("white") == 154 && picture_slot("palbig") == 167 && picture_slot("kelp3") == 168);
+// A name is the whole name: "pal" is not the first "pal..." picture.
+static_assert(picture_slot("pal") == 153 && picture_slot("pal3") == 159 && picture_slot("pal3b") == 163);
+
 EffectState noop_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void noop_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
 void noop_deinit(EffectState) {}

@@ -50,8 +50,8 @@ TEST_F(Timeline, ElevenTracksWithTheirEntryCountsAndSpans) {
     const Shape shapes[TRACK_COUNT] = {
         {79, 0, 180'000_ms},       {46, 0, 180'000_ms},      {17, 0, 180'000_ms},
         {7, 0, 180'000_ms},        {3, 50'000_ms, 180'000_ms}, {1, 165'000_ms, 182'000_ms},
-        {1, 165'000_ms, 180'000_ms}, {1, 165'000_ms, 180'000_ms}, {37, 25'000_ms, 1'999'000_ms},
-        {5, 90'000_ms, 185'000_ms}, {3, 0, 1'999'000_ms},
+        {1, 165'000_ms, 180'000_ms}, {1, 165'000_ms, 180'000_ms}, {37, 25'000_ms, NEVER_RETIRED},
+        {5, 90'000_ms, 185'000_ms}, {3, 0, NEVER_RETIRED},
     };
     for (int i = 0; i < TRACK_COUNT; ++i) {
         ASSERT_NE(trackList[i], nullptr) << "track " << i;
@@ -130,34 +130,6 @@ TEST_F(Timeline, OneStoredRecordPerLabel) {
     for (const TrackEntry* e : entries_of(8))
         if (e->startUs < 45'000_ms) credits.insert(e->param);
     EXPECT_EQ(credits.size(), 2u);
-}
-
-TEST_F(Timeline, PictureNamesMatchTheAssetTable) {
-    const struct {
-        std::int32_t slot;
-        const char* file;
-    } names[] = {
-        {P02, "02"},         {P03, "03"},         {P04, "04"},       {P05, "05"},         {P06, "06"},
-        {P07, "07"},         {P08, "08"},         {P09, "09"},       {P11, "11"},         {P12, "12"},
-        {P13, "13"},         {P14, "14"},         {P15, "15"},       {P16, "16"},         {P17, "17"},
-        {P18, "18"},         {P19, "19"},         {P20, "20"},       {P21, "21"},         {P22, "22"},
-        {P23, "23"},         {P24, "24"},         {P25, "25"},       {P26, "26"},         {P27, "27"},
-        {P28, "28"},         {P30, "30"},         {P31, "31"},       {P32, "32"},         {P33, "33"},
-        {P34, "34"},         {P35, "35"},         {P36, "36"},       {P37, "37"},         {P38, "38"},
-        {P39, "39"},         {P40, "40"},         {P41, "41"},       {P42, "42"},         {P43, "43"},
-        {P45, "45"},         {T01, "t01"},        {T02, "t02"},      {T16, "t16"},        {T20, "t20"},
-        {T21, "t21"},        {T25, "t25"},        {T31, "t31"},      {BALLS01, "balls01"}, {BALLS02, "balls02"},
-        {BALLS03, "balls03"}, {BALLS04, "balls04"}, {BLACK, "black"}, {COMBEL, "combel"},  {COMBELB, "combelb"},
-        {COMBELB2, "combelb2"}, {COMBELB3, "combelb3"}, {DORN, "dorn"}, {DORNB, "dornb"}, {DORNB2, "dornb2"},
-        {DORNB3, "dornb3"},  {CVETCH, "cvetch"},  {CVETCHBH, "cvetchbh"}, {CVETCHB2, "cvetchb2"},
-        {CVETCHB3, "cvetchb3"}, {CPASK, "cpask"}, {CPASKB, "cpaskb"}, {CPASKB2, "cpaskb2"}, {END, "end"},
-        {ENDB, "endb"},      {KELP2, "kelp2"},    {IFIVE, "ifive"},  {ITHREEE, "ithreee"}, {IONE, "ione"},
-        {QUOREL, "quorel"},  {GAY, "gay"},        {GAYB2, "gayb2"},  {RULEZ, "rulez"},    {RULEZB, "rulezb"},
-        {TESSEL, "tessel"},  {TESSELB, "tesselb"}, {WHITE, "white"}, {BLACK2, "black2"},  {GOODW, "goodw"},
-        {GOODWB, "goodwb"},  {PALBIG, "palbig"},  {KELP3, "kelp3"},
-    };
-    for (const auto& n : names)
-        EXPECT_EQ(std::string(assetPaths[n.slot]), std::string("gfx/") + n.file + ".pcx") << n.slot;
 }
 
 // What each track draws at a few moments that depend on the track order.

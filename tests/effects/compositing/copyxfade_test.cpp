@@ -33,7 +33,7 @@ TEST(CopyXfade, MatchesAPerFieldReferenceAtRandomLevels) {
         const std::int32_t elapsed = 125000 * (i % 17), duration = 2000000;
         const float f = float(elapsed) / float(duration);
         const float l = fade_level(p, f, elapsed);
-        const CopyRegion r = copy_clip(copy_rect(p), f, s1.get(), d.get());
+        const CopyRegion r = copy_clip(p.rect, f, s1.get(), d.get());
         std::vector<std::uint32_t> want = words_of(d.get());
         for (int y = 0; y < r.h; ++y)
             for (int x = 0; x < r.w; ++x) {
