@@ -68,9 +68,10 @@ void BM_Ripple(benchmark::State& state) { run_effect(state, RIPPLE, nullptr, pic
 void BM_GridMap(benchmark::State& state) {
     const Pictures& p = pictures();
     TWIRL.init(nullptr, nullptr, nullptr, 0);
-    twirl_render(STATE_READY, p.pic256, nullptr, p.screen, 1500000, 0);
+    TileGrid grid{};
+    twirl_grid(p.screen, 1500000, grid);
     for (auto _ : state) {
-        grid_map(p.pic256, p.screen);
+        grid_map(p.pic256, p.screen, grid);
         benchmark::ClobberMemory();
     }
     bench::count_pixels(state, PIXELS);

@@ -10,8 +10,7 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                   std::int32_t) {
+void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
@@ -48,5 +47,10 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
             *g++ = {u, v};
         }
     }
-    grid_map(src1, dst);
+}
+
+void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+    TileGrid tile_grid{};
+    ripple_grid(dst, elapsedUs, tile_grid);
+    grid_map(src1, dst, tile_grid);
 }

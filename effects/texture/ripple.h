@@ -13,3 +13,7 @@ constexpr std::int32_t RIPPLE_MAX_WIDTH = 167;
 // Progress is the time since the entry's start.
 EffectRender ripple_render;
 constexpr Effect RIPPLE{grid_effect_init, ripple_render, no_deinit};
+
+// The grid ripple_render maps dst through at elapsedUs. Ends the run, before
+// anything is written, when dst is too large for it.
+void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid);

@@ -13,3 +13,7 @@ constexpr std::int32_t WAVE_MAX_WIDTH = 167;
 // Progress is the time since the entry's start.
 EffectRender wave_render;
 constexpr Effect WAVE{grid_effect_init, wave_render, no_deinit};
+
+// The grid wave_render maps dst through at elapsedUs. Ends the run, before
+// anything is written, when dst is too large for it.
+void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid);

@@ -31,6 +31,7 @@ struct GridEffects : ::testing::Test {
         ASSERT_EQ(WAVE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
         ASSERT_EQ(RIPPLE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
     }
+    TileGrid tile_grid{};
     GridPoint point(int row, int column) const { return tile_grid[row * GW + column]; }
 };
 
@@ -41,19 +42,19 @@ void expect_point(GridPoint p, std::int32_t u, std::int32_t v, const char* what)
 }  // namespace
 
 TEST_F(GridEffects, TwirlNamedPoints) {
-    twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 5000000);
+    twirl_grid(dst.get(), 0, tile_grid);
     expect_point(point(8, 10), 32768, 32768, "centre");
     expect_point(point(8, 11), 32843, 34814, "right of the centre, angle 6");
     expect_point(point(9, 10), 31745, 32774, "below the centre, angle 1");
     for (const std::int32_t us : TIMES_US) {
-        twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 5000000);
+        twirl_grid(dst.get(), us, tile_grid);
         expect_point(point(8, 10), 32768, 32768, "centre");
     }
 }
 
 TEST_F(GridEffects, TwirlGridFollowsTheFormulas) {
     for (const std::int32_t us : TIMES_US) {
-        twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        twirl_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const float h = static_cast<float>(1.0 + std::sin(static_cast<double>(t) * 6.2831853 * 0.3) * 0.25);
         const std::int32_t pB = static_cast<std::int32_t>(t * 300.0f);
@@ -71,13 +72,14 @@ TEST_F(GridEffects, TwirlGridFollowsTheFormulas) {
 }
 
 TEST_F(GridEffects, WaveGrid) {
-    wave_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 0);
+    wave_grid(dst.get(), 0, tile_grid);
     expect_point(point(0, 0), 16384, 40960, "top left at T = 0");
     // Drawn from src1: the top-left pixel is texel (row 160, column 64).
+    wave_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 0);
     EXPECT_EQ(dst->words()[0], tex->palette[tex->indices()[160 * 256 + 64]]);
 
     for (const std::int32_t us : TIMES_US) {
-        wave_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        wave_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
                            pC = static_cast<std::int32_t>(t * 1000.0f);
@@ -100,7 +102,7 @@ TEST_F(GridEffects, WaveGrid) {
 // Grid column j reads column term (j + 20) >> 1: 5 for j = -10 and -9, up to 15.
 TEST_F(GridEffects, RippleGrid) {
     for (const std::int32_t us : TIMES_US) {
-        ripple_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        ripple_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
                            pC = static_cast<std::int32_t>(t * 1000.0f);
