@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/demo_state.h"
-
 namespace {
 void (*installedShutdown)() = nullptr;
-}
+std::int32_t demo_time_us = 0;  // of the frame being drawn
+}  // namespace
+
+void fatal_set_demo_time(std::int32_t demoTimeUs) { demo_time_us = demoTimeUs; }
 
 void fatal_set_shutdown(void (*shutdown)()) { installedShutdown = shutdown; }
 

@@ -10,6 +10,11 @@
 // null. The memory is not cleared; release it with free.
 void* checked_alloc(std::int32_t size);
 
+// The demo time that fatal_error reports: microseconds since the timeline
+// origin of the frame being drawn, 0 before the first frame. The show loop
+// sets it at start-up and before each frame.
+void fatal_set_demo_time(std::int32_t demoTimeUs);
+
 // What fatal_error runs before it prints: the player pauses the sound and quits
 // SDL, the recorder closes its files. Null runs nothing.
 void fatal_set_shutdown(void (*shutdown)());

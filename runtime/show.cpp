@@ -43,7 +43,7 @@ std::int32_t now_us(const ShowRun& run) {
 ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config) {
     activeBackend = &backend;
     fatal_set_shutdown(shutdown_devices);
-    demo_time_us = 0;  // what a fatal error reports until the first frame
+    fatal_set_demo_time(0);  // what a fatal error reports until the first frame
 
     // The demo clock: the backend's ticks from here on.
     clock_set_source(config.timingClock ? config.timingClock : backend_ticks);
@@ -67,7 +67,7 @@ bool show_frame(ShowRun& run) {
     if (run.input == INPUT_QUIT) return false;
     if (now_us(run) - run.timelineOrigin > run.config.lastUs) return false;
     const std::int32_t t = now_us(run) - run.timelineOrigin;
-    demo_time_us = t;
+    fatal_set_demo_time(t);
     // Taken after t: this frame is still drawn at the old position.
     if (run.input == INPUT_SKIP) run.timelineOrigin -= SKIP_US;
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "runtime/clock.h"
-#include "runtime/demo_state.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -14,7 +13,7 @@ namespace {
 TEST(Fatal, PrintsMessageAndDemoTimeRunsShutdownFirstAndFails) {
     const ChildResult r = run_in_child([] {
         fatal_set_shutdown([] { std::printf("shutdown\n"); });
-        demo_time_us = 71500000;
+        fatal_set_demo_time(71500000);
         fatal_error("Add combine, wrong bitmapsize!");
     });
     EXPECT_EQ(r.exitStatus, 1);
@@ -33,7 +32,7 @@ TEST(Fatal, CheckedAllocNeverReturnsNull) {
     std::free(p);
     // A size no allocator can grant (as malloc sees a negative int32).
     const ChildResult r = run_in_child([] {
-        demo_time_us = 2000;
+        fatal_set_demo_time(2000);
         checked_alloc(-1);
     });
     EXPECT_EQ(r.exitStatus, 1);
