@@ -53,23 +53,25 @@ void BM_FireUpdate(benchmark::State& state) {
     }
 }
 
-// The second camera key of the demo's flight, starting from the first's key:
-// frames step through the whole 2 s entry and start over.
+// The second camera key of the demo's flight, starting from the first's key
+// (which the first entry's deinit hands on): frames step through the whole
+// 2 s entry and start over.
+constexpr PlaneParams PLANE_1{4288.5083f, 3423.8762f, -7471.815f, -88, 360, -324};
 constexpr PlaneParams PLANE_2{3213.5876f, 3183.5618f, -5742.848f, -160, 360, -324};
 constexpr std::int32_t PLANE_US = 2000000;
 
 void BM_PlaneRender(benchmark::State& state) {
     Bitmap* dst = pictures().clut160;
-    lastCamera = {{4288.5083f, 3423.8762f, -7471.815f}, -88, 360, -324};
-    const EffectState s = plane_init(&PLANE_2, pictures().texture, nullptr, PLANE_US);
+    plane_reset();
+    PLANE.deinit(PLANE.init(&PLANE_1, pictures().texture, nullptr, PLANE_US));
+    const EffectState s = PLANE.init(&PLANE_2, pictures().texture, nullptr, PLANE_US);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        plane_render(s, pictures().texture, nullptr, dst, elapsed, PLANE_US);
+        PLANE.render(s, pictures().texture, nullptr, dst, elapsed, PLANE_US);
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % PLANE_US;
     }
-    mesh_free(planeMesh);
-    planeMesh = nullptr;
+    plane_reset();
 }
 
 BENCHMARK(BM_PaletteLookup);

@@ -21,6 +21,21 @@ constexpr std::int32_t SPARK_COUNT = 8;
 // Shared by the fire texture and rain: whichever laid them out last owns them.
 extern std::array<Spark, SPARK_COUNT> sparks;
 
+// The generators of the fire's noise (lfsrPlaneA, lfsrPlaneB, stepped by
+// fire_update) and of the rain's (lfsrRainA, lfsrRainB, stepped by
+// rain_render), here with their start values. Each pair is stepped only by
+// its own user; a second entry continues where the first left off.
+struct NoiseGenerators {
+    std::int32_t lfsrPlaneA = 7;
+    std::int32_t lfsrPlaneB = 76;
+    std::int32_t lfsrRainA = 6;
+    std::int32_t lfsrRainB = 47;
+};
+// For the tests: the generators as they stand, and a start from the given
+// values, which the programs never call.
+NoiseGenerators fire_generators();
+void fire_reset_generators(const NoiseGenerators& start = {});
+
 // Lays out the sparks for 256-byte rows (40 calls of lfsr_random).
 void fire_init_sparks();
 // Noise, sparks and smoothing of a 256x256 CLUT texture, in place. The caller
