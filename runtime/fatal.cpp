@@ -22,6 +22,15 @@ void fatal_error(const char* message) {
     std::exit(1);
 }
 
+std::int32_t alloc_size(std::int32_t a, std::int32_t b, std::int32_t c) {
+    // Each partial product of two int32 values fits 64 bits; the first one
+    // past the int32 range stops.
+    if (a < 0 || b < 0 || c < 0) fatal_error("Memory allocation error");
+    const std::int64_t ab = std::int64_t{a} * b;
+    if (ab > INT32_MAX || ab * c > INT32_MAX) fatal_error("Memory allocation error");
+    return static_cast<std::int32_t>(ab * c);
+}
+
 void* checked_alloc(std::int32_t size) {
     void* p = size < 0 ? nullptr : std::malloc(static_cast<std::size_t>(size));
     if (!p) fatal_error("Memory allocation error");

@@ -45,12 +45,12 @@ void rotation_matrix(std::uint32_t a, std::uint32_t b, std::uint32_t c, Matrix3&
 }
 
 Mesh* mesh_new(std::int32_t triangleCount, std::int32_t vertexCount, float x, float y, float z) {
-    auto* mesh = static_cast<Mesh*>(checked_alloc(static_cast<std::int32_t>(sizeof(Mesh))));
-    const auto vertexBytes = static_cast<std::int32_t>(sizeof(Vertex)) * vertexCount;
+    const std::int32_t vertexBytes = alloc_size(vertexCount, sizeof(Vertex));
+    const std::int32_t triangleBytes = alloc_size(triangleCount, sizeof(Triangle));
+    auto* mesh = static_cast<Mesh*>(checked_alloc(sizeof(Mesh)));
     mesh->vertices = static_cast<Vertex*>(checked_alloc(vertexBytes));
     mesh->transformed = static_cast<Vertex*>(checked_alloc(vertexBytes));
-    mesh->triangles = static_cast<Triangle*>(
-        checked_alloc(static_cast<std::int32_t>(sizeof(Triangle)) * triangleCount));
+    mesh->triangles = static_cast<Triangle*>(checked_alloc(triangleBytes));
     mesh->vertexCount = vertexCount;
     mesh->triangleCount = triangleCount;
     mesh->position = {x, y, z};

@@ -39,6 +39,21 @@ TEST(Fatal, CheckedAllocNeverReturnsNull) {
     EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.002000\n");
 }
 
+TEST(Fatal, AllocSizeIsTheProductOrTheEndOfTheRun) {
+    EXPECT_EQ(alloc_size(160, 128, 4), 81920);
+    EXPECT_EQ(alloc_size(0, 7), 0);
+    EXPECT_EQ(alloc_size(46340, 46340), 2147395600);
+    EXPECT_EQ(alloc_size(INT32_MAX, 1), INT32_MAX);
+    const struct {
+        std::int32_t a, b, c;
+    } faults[] = {{46341, 46341, 1}, {65536, 65536, 1}, {32768, 32768, 4}, {1, 1 << 29, 4}, {-1, -1, 1}, {4, 4, -1}};
+    for (const auto& f : faults) {
+        const ChildResult r = run_in_child([&] { alloc_size(f.a, f.b, f.c); });
+        EXPECT_EQ(r.exitStatus, 1) << f.a << " " << f.b << " " << f.c;
+        EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.000000\n");
+    }
+}
+
 TEST(Clock, MicrosecondsFromMillisecondTicksWrapAround) {
     static std::uint32_t ms;
     clock_set_source([] { return ms; });
