@@ -62,13 +62,29 @@ Gradients gradients(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
     return g;
 }
 
+// The triangle's texture: its texels and the coordinates of its corners as
+// floats, converted once per triangle rather than once per span. Besides the
+// conversions this frees the row loop of the triangle's address, so that its
+// pixel loop keeps the registers it needs next to the scratch's address.
+struct TextureCorners {
+    const std::uint8_t* texels;
+    float u0, u1, u2;
+    float v0, v1, v2;
+};
+
+TextureCorners texture_corners(const Triangle& tri) {
+    return {tri.texture,
+            static_cast<float>(tri.texU0), static_cast<float>(tri.texU1), static_cast<float>(tri.texU2),
+            static_cast<float>(tri.texV0), static_cast<float>(tri.texV1), static_cast<float>(tri.texV2)};
+}
+
 // Texture coordinate at weights (wa, wb), 8.8 fixed point.
 std::int32_t texel_coord(float t0, float t1, float t2, float wa, float wb) {
     return trunc_i32(((t2 * wb + t1 * wa) + t0) * 256.0f);
 }
 
-void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& target,
-               std::int32_t y, std::int32_t xa, std::int32_t xb) {
+void fill_span(const TextureCorners& tex, const Gradients& g, const RenderTarget& target, std::int32_t y,
+               std::int32_t xa, std::int32_t xb) {
     const std::int32_t n = xb - xa;
     const float sx = static_cast<float>(xa - target.centreX);
     // The vertical offset is taken one row below the row being filled.
@@ -89,14 +105,10 @@ void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& targ
     const float wb2 = b2 * inv2;
     const float wa2 = a2 * inv2;
 
-    const float u0 = static_cast<float>(tri.texU0), u1 = static_cast<float>(tri.texU1),
-                u2 = static_cast<float>(tri.texU2);
-    const float v0 = static_cast<float>(tri.texV0), v1 = static_cast<float>(tri.texV1),
-                v2 = static_cast<float>(tri.texV2);
-    const std::int32_t u = texel_coord(u0, u1, u2, wa, wb);
-    const std::int32_t v = texel_coord(v0, v1, v2, wa, wb);
-    const std::int32_t uEnd = texel_coord(u0, u1, u2, wa2, wb2);
-    const std::int32_t vEnd = texel_coord(v0, v1, v2, wa2, wb2);
+    const std::int32_t u = texel_coord(tex.u0, tex.u1, tex.u2, wa, wb);
+    const std::int32_t v = texel_coord(tex.v0, tex.v1, tex.v2, wa, wb);
+    const std::int32_t uEnd = texel_coord(tex.u0, tex.u1, tex.u2, wa2, wb2);
+    const std::int32_t vEnd = texel_coord(tex.v0, tex.v1, tex.v2, wa2, wb2);
 
     // Steps and the running coordinates wrap like 32-bit registers (only the
     // low 16 bits reach the texture), which keeps saturated ends defined.
@@ -105,7 +117,7 @@ void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& targ
     auto uu = static_cast<std::uint32_t>(u);
     auto vv = static_cast<std::uint32_t>(v);
 
-    const std::uint8_t* texture = tri.texture;
+    const std::uint8_t* texture = tex.texels;
     std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
     for (std::int32_t x = xa; x < xb; ++x) {
         // Rows of 256 texels: v's integer part picks the row, u's the column.
@@ -211,6 +223,7 @@ void draw_triangle(const Triangle& triangle, const Vertex* transformed, const Re
     clip_edge(s.projected[last].x, s.projected[last].y, s.projected[0].x, s.projected[0].y, target, s);
 
     const Gradients g = gradients(v0, v1, v2);
+    const TextureCorners tex = texture_corners(triangle);
     if (s.minRow > s.maxRow) return;
     // Rows this triangle's edges did not reach keep values from earlier
     // triangles, possibly drawn into a wider picture: keep spans inside this one.
@@ -218,6 +231,6 @@ void draw_triangle(const Triangle& triangle, const Vertex* transformed, const Re
     for (std::int32_t y = s.minRow; y <= s.maxRow; ++y) {
         const std::int32_t xa = std::max(s.edgeLeft[static_cast<std::size_t>(y)], 0);
         const std::int32_t xb = std::min(s.edgeRight[static_cast<std::size_t>(y)], xMax);
-        if (xa < xb) fill_span(triangle, g, target, y, xa, xb);
+        if (xa < xb) fill_span(tex, g, target, y, xa, xb);
     }
 }
