@@ -3,7 +3,7 @@
 // uses, and the one fatal pairing.
 #include "effects/compositing/copycon.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // checks that wait for something visible.
 #include "effects/compositing/copytrans.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

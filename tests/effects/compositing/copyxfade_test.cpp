@@ -3,7 +3,7 @@
 // their order.
 #include "effects/compositing/copyxfade.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // frames, and that every frame starts again from the palette as loaded.
 #include "effects/compositing/paladjust.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

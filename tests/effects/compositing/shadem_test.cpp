@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

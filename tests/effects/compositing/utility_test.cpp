@@ -1,7 +1,7 @@
 // clear, the progress dot and dummy.
 #include "effects/compositing/utility.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // palette bytes above 63, and the checks in their order.
 #include "effects/compositing/xfade.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

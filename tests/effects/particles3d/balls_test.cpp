@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/effects/particles3d/p3d_fixture.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -16,12 +16,8 @@ const Ball UNTOUCHED{-7.0f, -7.0f, -7.0f, -7.0f, 9};
 
 struct Balls : ::testing::Test {
     void SetUp() override { ballPool.fill(UNTOUCHED); }
-    OwnedBitmap dst = blank(W, H);
-    static OwnedBitmap blank(int w, int h) {
-        OwnedBitmap b(bitmap_create(w, h, DEPTH_TRUE));
-        std::fill(b->words(), b->words() + w * h, 0u);
-        return b;
-    }
+    fx::Pic dst = blank(W, H);
+    static fx::Pic blank(int w, int h) { return fx::make_pic(w, h, DEPTH_TRUE); }
 };
 
 void expect_ball(const Ball& b, Ball e, int index) {
@@ -128,7 +124,7 @@ TEST_F(Balls, BlobCornersClipInSixteenBits) {
     };
     for (const Case& c : cases) {
         ballPool[0] = {c.x, c.y, 0.0f, 0.0f, 1};
-        OwnedBitmap out = blank(W, H);
+        fx::Pic out = blank(W, H);
         balls_render(EffectState{&STILL}, nullptr, nullptr, out.get(), 0, 0);
         ASSERT_EQ(ballPool[0].x, c.x);
         const Box b = nonzero_box(out.get());
@@ -148,7 +144,7 @@ TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
     };
     for (int kind = -1; kind <= 4; ++kind) {
         for (std::uint32_t base : {0u, 0x30303030u}) {
-            OwnedBitmap out = blank(W, H);
+            fx::Pic out = blank(W, H);
             std::fill(out->words(), out->words() + W * H, base);
             ballPool[0] = {21.0f, 7.0f, 0.0f, 0.0f, kind};  // corner at column 10, row 7
             balls_render(EffectState{&STILL}, nullptr, nullptr, out.get(), 0, 0);
@@ -167,7 +163,7 @@ TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
 
 TEST_F(Balls, AClutDestinationIsLeftAloneWhileTheSwarmMoves) {
     const BallsParams p{64.0f, 32.0f, 0.5f, 0.3f, 0.999f, 0.8f, 1536};
-    OwnedBitmap clut = noise_bitmap(W, H, DEPTH_CLUT, 3);
+    fx::Pic clut = fx::noise_pic(W, H, DEPTH_CLUT, 3);
     const std::vector<std::uint8_t> before(clut->indices(), clut->indices() + W * H);
 
     balls_init(&p, nullptr, nullptr, 0);
@@ -178,7 +174,7 @@ TEST_F(Balls, AClutDestinationIsLeftAloneWhileTheSwarmMoves) {
 
     // The same two steps with a truecolour first frame: same swarm, same picture.
     balls_init(&p, nullptr, nullptr, 0);
-    OwnedBitmap scratch = blank(W, H), second = blank(W, H);
+    fx::Pic scratch = blank(W, H), second = blank(W, H);
     balls_render(EffectState{&p}, nullptr, nullptr, scratch.get(), 0, 0);
     balls_render(EffectState{&p}, nullptr, nullptr, second.get(), 40000, 0);
     for (int i = 0; i < 1536; ++i) expect_ball(ballPool[static_cast<std::size_t>(i)], afterClut[static_cast<std::size_t>(i)], i);

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "runtime/lfsr.h"
-#include "tests/effects/particles3d/p3d_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ TEST(Sparks, FireLayoutFollowsTheSharedGenerator) {
 
 TEST(Sparks, RainInitHalvesThePaletteAndLaysSparksOutForItsWidth) {
     lfsr_reset();
-    OwnedBitmap pic = noise_bitmap(100, 40, DEPTH_CLUT, 1);
+    fx::Pic pic = fx::noise_pic(100, 40, DEPTH_CLUT, 1);
     pic->palette[7] = 0x3f213f00;
     pic->basePalette[7] = 0x01020300;
     EXPECT_EQ(rain_init(nullptr, pic.get(), nullptr, 0), STATE_READY);
@@ -159,7 +158,7 @@ TEST(Smooth18, MatchesThePerFieldMeanInPlaceAndOutOfPlace) {
 // One frame of fire against a model: the noise replayed from the two plane
 // generators, the sparks' nine bytes given as explicit indices, then smooth8.
 TEST(FireUpdate, NoiseSparksAndSmoothingOfOneFrame) {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 3);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 3);
     lfsr_reset();
     fire_reset_generators({.lfsrPlaneA = 1000, .lfsrPlaneB = 4321});  // n = 200 + (1000 & 255) = 432 bytes of noise
     sparks[0] = {0, 0, 0, 3, 512};            // life 0: goes to -1 and is never renewed
@@ -220,8 +219,8 @@ void rain_model(Bitmap* pic, Bitmap* dst, std::int32_t limit, const std::vector<
 
 TEST(Rain, DropsStopAtTheLimitThenSmoothAndAdd) {
     const int w = 20, h = 12;  // limit = 8 rows = 160 bytes
-    OwnedBitmap pic = noise_bitmap(w, h, DEPTH_CLUT, 7);
-    OwnedBitmap dst = noise_bitmap(w, h, DEPTH_TRUE, 8);
+    fx::Pic pic = fx::noise_pic(w, h, DEPTH_CLUT, 7);
+    fx::Pic dst = fx::noise_pic(w, h, DEPTH_TRUE, 8);
     lfsr_reset();
     fire_reset_generators({.lfsrRainA = 77});  // reaches a few indices below 160 within 100 steps
     sparks[0] = {5, 150, 0, 1, 0};     // first row fits, second row starts past the limit
@@ -246,8 +245,8 @@ TEST(Rain, DropsStopAtTheLimitThenSmoothAndAdd) {
 }
 
 TEST(Rain, FourRowPictureGetsNoBytesButIsSmoothedAndAdded) {
-    OwnedBitmap pic = noise_bitmap(16, 4, DEPTH_CLUT, 9);
-    OwnedBitmap dst = noise_bitmap(16, 4, DEPTH_TRUE, 10);
+    fx::Pic pic = fx::noise_pic(16, 4, DEPTH_CLUT, 9);
+    fx::Pic dst = fx::noise_pic(16, 4, DEPTH_TRUE, 10);
     lfsr_reset();
     fire_reset_generators();
     for (Spark& s : sparks) s = {50, 3, 0, 0, 0};
@@ -273,17 +272,15 @@ TEST(Rain, ChecksEndTheRunInOrder) {
         {12, DEPTH_TRUE, 12, DEPTH_TRUE, "rain source1 must be 8bit!!"},
     };
     for (const Case& c : cases) {
-        OwnedBitmap pic = noise_bitmap(20, c.srcH, c.srcDepth, 1);
-        OwnedBitmap dst = noise_bitmap(20, c.dstH, c.dstDepth, 2);
-        const ChildResult r = run_in_child([&] { rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
+        const fx::Pic pic = fx::noise_pic(20, c.srcH, c.srcDepth, 1);
+        const fx::Pic dst = fx::noise_pic(20, c.dstH, c.dstDepth, 2);
+        const std::vector<std::uint8_t> source = fx::bytes_of(pic.get());
+        fx::expect_fatal([&] { rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0); }, c.message, dst.get());
+        EXPECT_TRUE(fx::bytes_of(pic.get()) == source) << c.message;
     }
 }
 
 TEST(Rain, InitRejectsATruecolourSource) {
-    OwnedBitmap pic = noise_bitmap(20, 12, DEPTH_TRUE, 1);
-    const ChildResult r = run_in_child([&] { rain_init(nullptr, pic.get(), nullptr, 0); });
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.output, fatal_line("rain source1 must be 8bit!!"));
+    const fx::Pic pic = fx::noise_pic(20, 12, DEPTH_TRUE, 1);
+    fx::expect_fatal([&] { rain_init(nullptr, pic.get(), nullptr, 0); }, "rain source1 must be 8bit!!", pic.get());
 }

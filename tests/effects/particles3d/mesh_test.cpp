@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -117,9 +117,8 @@ TEST_F(Mesh3D, CountsTooLargeForTheirBytesEndTheRun) {
         std::int32_t triangles, vertices;
     } cases[] = {{2, 1 << 28}, {2, INT32_MAX}, {1 << 28, 4}, {-1, 4}, {2, -4}};
     for (const auto& c : cases) {
-        const ChildResult r = run_in_child([&] { mesh_new(c.triangles, c.vertices, 0.0f, 0.0f, 0.0f); });
-        EXPECT_EQ(r.exitStatus, 1) << c.triangles << " " << c.vertices;
-        EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.000000\n") << c.triangles << " " << c.vertices;
+        SCOPED_TRACE(std::to_string(c.triangles) + " triangles, " + std::to_string(c.vertices) + " vertices");
+        fx::expect_fatal([&] { mesh_new(c.triangles, c.vertices, 0.0f, 0.0f, 0.0f); }, "Memory allocation error");
     }
     // The demo's square is small.
     mesh_free(mesh_new(2, 4, 0.0f, 0.0f, 0.0f));

@@ -4,15 +4,13 @@
 #include "effects/particles3d/plane.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <vector>
 
 #include "effects/particles3d/fire.h"
 #include "effects/particles3d/raster.h"
 #include "runtime/lfsr.h"
-#include "tests/effects/particles3d/p3d_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -51,8 +49,8 @@ int nonzero_bytes(const Bitmap* b) {
 }
 
 struct Plane : ::testing::Test {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 21);
-    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_CLUT, 22);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 21);
+    fx::Pic dst = fx::noise_pic(W, H, DEPTH_CLUT, 22);
     void SetUp() override {
         lfsr_reset();
         fire_reset_generators();
@@ -71,10 +69,10 @@ TEST_F(Plane, InitRejectsAnyTextureButA256SquareClutPicture) {
         int w, h, depth;
     };
     for (const Case c : {Case{256, 255, DEPTH_CLUT}, {255, 256, DEPTH_CLUT}, {256, 256, DEPTH_TRUE}}) {
-        OwnedBitmap bad = noise_bitmap(c.w, c.h, c.depth, 1);
-        const ChildResult r = run_in_child([&] { plane_init(&FLIGHT[0], bad.get(), nullptr, ENTRY_US); });
-        EXPECT_EQ(r.exitStatus, 1) << c.w << "x" << c.h;
-        EXPECT_EQ(r.output, fatal_line("water check bitmaps"));
+        const fx::Pic bad = fx::noise_pic(c.w, c.h, c.depth, 1);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        fx::expect_fatal([&] { plane_init(&FLIGHT[0], bad.get(), nullptr, ENTRY_US); }, "water check bitmaps",
+                         bad.get());
     }
 }
 
@@ -183,7 +181,7 @@ TEST_F(Plane, TheDemoFlightSeesTheTexture) {
 }
 
 TEST_F(Plane, ATruecolourDestinationIsOnlyCleared) {
-    OwnedBitmap wide = noise_bitmap(W, H, DEPTH_TRUE, 23);
+    fx::Pic wide = fx::noise_pic(W, H, DEPTH_TRUE, 23);
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);  // the flight's first key handed on
     plane_deinit(EffectState{&FLIGHT[0]});
     plane_init(&FLIGHT[1], tex.get(), nullptr, ENTRY_US);
@@ -196,33 +194,21 @@ TEST_F(Plane, ATruecolourDestinationIsOnlyCleared) {
 }
 
 TEST_F(Plane, EveryByteOfAnOddSizedDestinationIsCleared) {
-    OwnedBitmap odd = noise_bitmap(7, 5, DEPTH_CLUT, 24);
+    fx::Pic odd = fx::noise_pic(7, 5, DEPTH_CLUT, 24);
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
     render(FLIGHT[0], 0, odd.get());
     EXPECT_EQ(nonzero_bytes(odd.get()), 0);
     plane_deinit(EffectState{&FLIGHT[0]});
 }
 
+// Neither the destination nor the texture (whose fire would move first) is
+// touched before the check.
 TEST_F(Plane, ADestinationTallerThanTheEdgeTablesEndsTheRunUntouched) {
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
-    // Pixels in shared memory, so the parent sees what the child left.
-    const std::size_t bytes = 4 * 1025;
-    void* shared = mmap(nullptr, bytes + 65536, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    auto* pixels = static_cast<std::uint8_t*>(shared);
-    std::fill(pixels, pixels + bytes, 0x5a);
-    std::copy(tex->indices(), tex->indices() + 65536, pixels + bytes);
-    std::uint32_t palette[256] = {};
-    Bitmap tall{4, 1025, DEPTH_CLUT, palette, palette, pixels};
-    Bitmap texture = *tex;
-    texture.pixels = pixels + bytes;
-    const ChildResult r = run_in_child([&] {
-        plane_render(EffectState{&FLIGHT[0]}, &texture, nullptr, &tall, 0, ENTRY_US);
-    });
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.output, fatal_line("3D plane dest pic must not have more than 1024 rows!!"));
-    EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](std::uint8_t b) { return b == 0x5a; }));
-    EXPECT_TRUE(std::equal(tex->indices(), tex->indices() + 65536, pixels + bytes));
-    munmap(shared, bytes + 65536);
+    const fx::Pic tall = fx::noise_pic(4, 1025, DEPTH_CLUT, 25);
+    const std::vector<std::uint8_t> texture = fx::bytes_of(tex.get());
+    fx::expect_fatal([&] { plane_render(EffectState{&FLIGHT[0]}, tex.get(), nullptr, tall.get(), 0, ENTRY_US); },
+                     "3D plane dest pic must not have more than 1024 rows!!", tall.get());
+    EXPECT_TRUE(fx::bytes_of(tex.get()) == texture);
     plane_deinit(EffectState{&FLIGHT[0]});
 }

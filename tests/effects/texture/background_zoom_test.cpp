@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr BackgroundZoomParams MOSTLY{.zoom1From = 4.0f, .zoom1To = -0.1f, .zoom2From = 8.1f, .zoom2To = 4.0f,
@@ -72,7 +71,7 @@ std::vector<std::uint32_t> reference(const BackgroundZoomParams& p, const Bitmap
 
 std::vector<std::uint32_t> render(const BackgroundZoomParams& p, Bitmap* s1, Bitmap* s2, int wd, int hd,
                                   std::int32_t elapsed) {
-    OwnedBitmap dst = noise_bitmap(wd, hd, DEPTH_TRUE, 40);
+    fx::Pic dst = fx::noise_pic(wd, hd, DEPTH_TRUE, 40);
     const EffectState s = background_zoom_init(&p, nullptr, nullptr, DURATION);
     background_zoom_render(s, s1, s2, dst.get(), elapsed, DURATION);
     background_zoom_deinit(s);
@@ -95,8 +94,8 @@ TEST(BackgroundZoom, InitStoresDriftAfterTheBrightness) {
 // Two records (one falling through zoom 1.0), several times up to and past
 // the end, a picture taller than 128 rows, and destinations down to 1 x 1.
 TEST(BackgroundZoom, MatchesReference) {
-    OwnedBitmap s1 = noise_bitmap(128, 128, DEPTH_CLUT, 41);
-    OwnedBitmap s2 = noise_bitmap(128, 192, DEPTH_CLUT, 42);
+    fx::Pic s1 = fx::noise_pic(128, 128, DEPTH_CLUT, 41);
+    fx::Pic s2 = fx::noise_pic(128, 192, DEPTH_CLUT, 42);
     const struct {
         const BackgroundZoomParams* p;
         int w, h;
@@ -117,9 +116,9 @@ TEST(BackgroundZoom, MatchesReference) {
 // At the start picture 2's palette is all zero, at the end picture 1's; a
 // zoom of exactly 1.0 shows one texel per layer.
 TEST(BackgroundZoom, CrossfadeEndsAndUnitZoom) {
-    OwnedBitmap a = noise_bitmap(128, 128, DEPTH_CLUT, 43);
-    OwnedBitmap b = noise_bitmap(128, 128, DEPTH_CLUT, 44);
-    OwnedBitmap c = noise_bitmap(128, 128, DEPTH_CLUT, 45);
+    fx::Pic a = fx::noise_pic(128, 128, DEPTH_CLUT, 43);
+    fx::Pic b = fx::noise_pic(128, 128, DEPTH_CLUT, 44);
+    fx::Pic c = fx::noise_pic(128, 128, DEPTH_CLUT, 45);
     EXPECT_EQ(render(MOSTLY, a.get(), b.get(), 160, 128, 0), render(MOSTLY, a.get(), c.get(), 160, 128, 0));
     EXPECT_EQ(render(MOSTLY, a.get(), c.get(), 160, 128, DURATION), render(MOSTLY, b.get(), c.get(), 160, 128, DURATION));
 
@@ -152,14 +151,11 @@ TEST(BackgroundZoom, FatalChecksInOrder) {
     };
     const EffectState s = background_zoom_init(&MOSTLY, nullptr, nullptr, DURATION);
     for (const auto& c : cases) {
-        OwnedBitmap s1 = noise_bitmap(c.s1.w, c.s1.h, c.s1.depth, 46);
-        OwnedBitmap s2 = noise_bitmap(c.s2.w, c.s2.h, c.s2.depth, 47);
-        SharedBitmap dst(c.dst.w, c.dst.h, c.dst.depth);
-        const ChildResult r =
-            run_in_child([&] { background_zoom_render(s, s1.get(), s2.get(), &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
+        fx::Pic s1 = fx::noise_pic(c.s1.w, c.s1.h, c.s1.depth, 46);
+        fx::Pic s2 = fx::noise_pic(c.s2.w, c.s2.h, c.s2.depth, 47);
+        const fx::Pic dst = fx::noise_pic(c.dst.w, c.dst.h, c.dst.depth, 48);
+        fx::expect_fatal([&] { background_zoom_render(s, s1.get(), s2.get(), dst.get(), 1000000, DURATION); },
+                         c.message, dst.get());
     }
     background_zoom_deinit(s);
 }
@@ -167,7 +163,7 @@ TEST(BackgroundZoom, FatalChecksInOrder) {
 // The single-picture zoom runs its columns from W z downwards and does not
 // mirror below 1.0.
 TEST(SinglePictureZoom, MatchesReference) {
-    OwnedBitmap src = noise_bitmap(128, 150, DEPTH_CLUT, 48);
+    fx::Pic src = fx::noise_pic(128, 150, DEPTH_CLUT, 48);
     const struct {
         ZoomParams p;
         int w, h;
@@ -177,8 +173,8 @@ TEST(SinglePictureZoom, MatchesReference) {
         {{0.5f, 2.5f}, 47, 9, 7000000},
     };
     for (const auto& c : cases) {
-        OwnedBitmap trueDst = noise_bitmap(c.w, c.h, DEPTH_TRUE, 49);
-        OwnedBitmap clutDst = noise_bitmap(c.w, c.h, DEPTH_CLUT, 50);
+        fx::Pic trueDst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 49);
+        fx::Pic clutDst = fx::noise_pic(c.w, c.h, DEPTH_CLUT, 50);
         const EffectState s = zoom_init(&c.p, nullptr, nullptr, DURATION);
         EXPECT_EQ(s.as<ZoomState>().duration_us, DURATION);
         zoom_render(s, src.get(), nullptr, trueDst.get(), c.elapsed, DURATION);
@@ -198,7 +194,7 @@ TEST(SinglePictureZoom, MatchesReference) {
         }
         for (int i = 0; i < 256; ++i) ASSERT_EQ(clutDst->palette[i], src->palette[i]);
     }
-    OwnedBitmap noRows = noise_bitmap(160, 0, DEPTH_CLUT, 51);
+    fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 51);
     const ZoomParams p{2.0f, 2.0f};
     const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
     zoom_render(s, src.get(), nullptr, noRows.get(), 0, DURATION);
@@ -224,13 +220,11 @@ TEST(SinglePictureZoom, FatalChecksInOrder) {
     const ZoomParams p{1.5f, 3.0f};
     const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
     for (const auto& c : cases) {
-        OwnedBitmap src = noise_bitmap(c.srcW, c.srcH, c.srcDepth, 52);
-        SharedBitmap dst(c.dstW, 128, c.dstDepth);
-        const ChildResult r = run_in_child([&] { zoom_render(s, src.get(), nullptr, &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
-        EXPECT_EQ(dst.paletteWords[0], 0u) << c.message;
+        fx::Pic src = fx::noise_pic(c.srcW, c.srcH, c.srcDepth, 52);
+        // The palette of a CLUT destination is checked untouched too.
+        const fx::Pic dst = fx::noise_pic(c.dstW, 128, c.dstDepth, 53);
+        fx::expect_fatal([&] { zoom_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
+                         dst.get());
     }
     zoom_deinit(s);
 }

@@ -11,8 +11,7 @@
 #include "effects/texture/twirl.h"
 #include "effects/texture/wave.h"
 #include "runtime/numeric.h"
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr int W = 160, H = 128, GW = 21, GH = 17;
@@ -24,8 +23,8 @@ float S(std::int32_t n) { return sine_table[n & 1023]; }
 float seconds(std::int32_t us) { return static_cast<float>(us) / 1000000.0f; }
 
 struct GridEffects : ::testing::Test {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 11);
-    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_TRUE, 12);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 11);
+    fx::Pic dst = fx::noise_pic(W, H, DEPTH_TRUE, 12);
     void SetUp() override {
         ASSERT_EQ(TWIRL.init(nullptr, nullptr, nullptr, 0), STATE_READY);
         ASSERT_EQ(WAVE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
@@ -129,7 +128,7 @@ TEST_F(GridEffects, RippleGrid) {
 // The grid is filled, then grid_map refuses the texture; destinations beyond
 // the column terms or the grid end the run before anything is written.
 TEST_F(GridEffects, FatalPaths) {
-    OwnedBitmap flat = noise_bitmap(256, 128, DEPTH_CLUT, 13);
+    fx::Pic flat = fx::noise_pic(256, 128, DEPTH_CLUT, 13);
     const struct {
         EffectRenderFn render;
         Bitmap* src;
@@ -146,14 +145,11 @@ TEST_F(GridEffects, FatalPaths) {
         {ripple_render, tex.get(), 160, 136, "tilefx - dest pic too large for the tile grid"},
     };
     for (const auto& c : cases) {
-        SharedBitmap out(c.dstW, c.dstH, DEPTH_TRUE);
-        const ChildResult r = run_in_child([&] { c.render(STATE_READY, c.src, nullptr, &out.bitmap, 500000, 0); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(out.untouched()) << c.message;
+        const fx::Pic out = fx::noise_pic(c.dstW, c.dstH, DEPTH_TRUE, 15);
+        fx::expect_fatal([&] { c.render(STATE_READY, c.src, nullptr, out.get(), 500000, 0); }, c.message, out.get());
     }
     // 167 pixels is still 20 blocks: drawn.
-    OwnedBitmap widest = noise_bitmap(167, 128, DEPTH_TRUE, 14);
+    fx::Pic widest = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
     wave_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
     ripple_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
 }

@@ -8,8 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr RotzoomerParams IN_USE{.scaleBase = 0.0f, .scaleSwing = 32.0f, .scaleCycles = 5.0f,
@@ -71,7 +70,7 @@ TEST(Rotzoomer, InitCopiesTheRecord) {
 // A CLUT picture into truecolour, as the timeline uses it, at several times
 // (after the end too) and sizes, and records with negative and swinging scales.
 TEST(Rotzoomer, MatchesReference) {
-    OwnedBitmap src = noise_bitmap(128, 140, DEPTH_CLUT, 21);
+    fx::Pic src = fx::noise_pic(128, 140, DEPTH_CLUT, 21);
     const RotzoomerParams other{-20.0f, 5.0f, 2.0f, 45.0f, 30.0f, 3.0f};
     // Beyond 32 texels the walks leave 0..127 and wrap, so the two column
     // parts of an address can add up past 127.
@@ -87,7 +86,7 @@ TEST(Rotzoomer, MatchesReference) {
     };
     int carries = 0;
     for (const auto& c : cases) {
-        OwnedBitmap dst = noise_bitmap(c.w, c.h, DEPTH_TRUE, 22);
+        fx::Pic dst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 22);
         const EffectState s = start(*c.p);
         rotzoomer_render(s, src.get(), nullptr, dst.get(), c.elapsed, DURATION);
         rotzoomer_deinit(s);
@@ -104,8 +103,8 @@ TEST(Rotzoomer, MatchesReference) {
 // pixel is texture (2 (32 + 32 cos 12.56), 2 (32 + 32 sin 12.56)) = column 126
 // and row 62 once truncated.
 TEST(Rotzoomer, TopLeftAtTheStart) {
-    OwnedBitmap src = noise_bitmap(128, 128, DEPTH_CLUT, 23);
-    OwnedBitmap dst = noise_bitmap(160, 128, DEPTH_TRUE, 24);
+    fx::Pic src = fx::noise_pic(128, 128, DEPTH_CLUT, 23);
+    fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 24);
     const EffectState s = start(IN_USE);
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 0, DURATION);
     rotzoomer_deinit(s);
@@ -113,8 +112,8 @@ TEST(Rotzoomer, TopLeftAtTheStart) {
 }
 
 TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
-    OwnedBitmap src = noise_bitmap(128, 128, DEPTH_TRUE, 25);
-    OwnedBitmap dst = noise_bitmap(160, 128, DEPTH_TRUE, 26);
+    fx::Pic src = fx::noise_pic(128, 128, DEPTH_TRUE, 25);
+    fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 26);
     const EffectState s = start({0.0f, 0.0f, 1.0f, 33.0f, 10.0f, 1.0f});
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 5000000, DURATION);
     rotzoomer_deinit(s);
@@ -125,11 +124,11 @@ TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
 // then the palette, even into a destination without rows.
 TEST(Rotzoomer, OtherDepths) {
     const Reference r = reference(IN_USE, 160, 128, 4000000, DURATION);
-    OwnedBitmap trueSrc = noise_bitmap(128, 128, DEPTH_TRUE, 27);
-    OwnedBitmap trueDst = noise_bitmap(160, 128, DEPTH_TRUE, 28);
-    OwnedBitmap clutSrc = noise_bitmap(128, 128, DEPTH_CLUT, 29);
-    OwnedBitmap clutDst = noise_bitmap(160, 128, DEPTH_CLUT, 30);
-    OwnedBitmap noRows = noise_bitmap(160, 0, DEPTH_CLUT, 31);
+    fx::Pic trueSrc = fx::noise_pic(128, 128, DEPTH_TRUE, 27);
+    fx::Pic trueDst = fx::noise_pic(160, 128, DEPTH_TRUE, 28);
+    fx::Pic clutSrc = fx::noise_pic(128, 128, DEPTH_CLUT, 29);
+    fx::Pic clutDst = fx::noise_pic(160, 128, DEPTH_CLUT, 30);
+    fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 31);
     const EffectState s = start(IN_USE);
     rotzoomer_render(s, trueSrc.get(), nullptr, trueDst.get(), 4000000, DURATION);
     rotzoomer_render(s, clutSrc.get(), nullptr, clutDst.get(), 4000000, DURATION);
@@ -165,13 +164,10 @@ TEST(Rotzoomer, FatalChecksInOrder) {
     };
     const EffectState s = start(IN_USE);
     for (const auto& c : cases) {
-        OwnedBitmap src = noise_bitmap(c.srcW, c.srcH, c.srcDepth, 32);
-        SharedBitmap dst(c.dstW, c.dstH, c.dstDepth);
-        const ChildResult r =
-            run_in_child([&] { rotzoomer_render(s, src.get(), nullptr, &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
+        fx::Pic src = fx::noise_pic(c.srcW, c.srcH, c.srcDepth, 32);
+        const fx::Pic dst = fx::noise_pic(c.dstW, c.dstH, c.dstDepth, 33);
+        fx::expect_fatal([&] { rotzoomer_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
+                         dst.get());
     }
     rotzoomer_deinit(s);
 }

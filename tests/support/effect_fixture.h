@@ -1,7 +1,7 @@
-// Test pictures for the compositing effects: bitmaps in memory shared with
-// forked children (so a fatal path can be shown to leave its destination
-// untouched), 18-bit words built and taken apart field by field, random
-// valid pixels, and the fatal-path check.
+// Pictures for the effect tests: bitmaps whose storage a forked child shares
+// with the test, so that a fatal path can be shown to leave its destination
+// untouched; repeatable noise; 18-bit words built and taken apart field by
+// field; and the check of a fatal path.
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -29,6 +29,10 @@ struct Unmap {
 };
 using Pic = std::unique_ptr<Bitmap, Unmap>;
 
+inline std::size_t pixel_bytes(const Bitmap* b) {
+    return std::size_t(b->width) * std::size_t(b->height) * (b->depth == DEPTH_TRUE ? 4 : 1);
+}
+
 // A bitmap laid out like bitmap_create's (palettes for any depth but 18), all
 // in one shared mapping; pixels and palettes start zeroed.
 inline Pic make_pic(std::int32_t w, std::int32_t h, std::int32_t depth) {
@@ -45,6 +49,31 @@ inline Pic make_pic(std::int32_t w, std::int32_t h, std::int32_t depth) {
     }
     return Pic(b, Unmap{bytes});
 }
+
+// Noise from rng: truecolour pixels are words with every field 0..63; CLUT
+// pictures get random indices and a palette of colours (fourth field 0), the
+// same in both palettes.
+inline void fill_random(Bitmap* b, std::mt19937& rng) {
+    const std::size_t n = std::size_t(b->width) * std::size_t(b->height);
+    if (b->depth == DEPTH_TRUE) {
+        for (std::size_t i = 0; i < n; ++i) b->words()[i] = rng() & CHANNEL_MASK;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) b->indices()[i] = static_cast<std::uint8_t>(rng());
+        for (int i = 0; i < 256; ++i) b->palette[i] = b->basePalette[i] = rng() & 0x3f3f3f00u;
+    }
+}
+
+// A shared picture of noise from seed.
+inline Pic noise_pic(std::int32_t w, std::int32_t h, std::int32_t depth, std::uint32_t seed) {
+    Pic p = make_pic(w, h, depth);
+    std::mt19937 rng(seed);
+    fill_random(p.get(), rng);
+    return p;
+}
+
+// Every pixel byte set to byte; every word of a truecolour picture set to word.
+inline void fill_bytes(Bitmap* b, std::uint8_t byte) { std::memset(b->pixels, byte, pixel_bytes(b)); }
+inline void fill(Bitmap* b, std::uint32_t word) { std::fill(b->words(), b->words() + b->width * b->height, word); }
 
 // 18-bit word from its fields: red, green, blue, and the fourth field in bits 0-5.
 constexpr std::uint32_t rgb(int r, int g, int b, int fourth = 0) {
@@ -63,32 +92,13 @@ inline std::uint32_t ref_sat_add(std::uint32_t a, std::uint32_t b) {
     return from_fields(r);
 }
 
-inline std::uint32_t random_word(std::mt19937& rng) {
-    std::uniform_int_distribution<int> c(0, 63);
-    return rgb(c(rng), c(rng), c(rng), c(rng));
-}
-inline std::uint32_t random_colour(std::mt19937& rng) {  // fourth field 0, as in palettes
-    std::uniform_int_distribution<int> c(0, 63);
-    return rgb(c(rng), c(rng), c(rng));
-}
-inline void fill_random(Bitmap* b, std::mt19937& rng) {
-    const std::size_t n = std::size_t(b->width) * b->height;
-    if (b->depth == DEPTH_TRUE) {
-        for (std::size_t i = 0; i < n; ++i) b->words()[i] = random_word(rng);
-    } else {
-        std::uniform_int_distribution<int> index(0, 255);
-        for (std::size_t i = 0; i < n; ++i) b->indices()[i] = std::uint8_t(index(rng));
-        for (int i = 0; i < 256; ++i) b->palette[i] = b->basePalette[i] = random_colour(rng);
-    }
-}
-inline void fill(Bitmap* b, std::uint32_t word) {
-    for (std::size_t i = 0; i < std::size_t(b->width) * b->height; ++i) b->words()[i] = word;
-}
+inline std::uint32_t random_word(std::mt19937& rng) { return rng() & CHANNEL_MASK; }
+inline std::uint32_t random_colour(std::mt19937& rng) { return rng() & 0x3f3f3f00u; }  // fourth field 0
 
+// The pixels, then the working palette of a CLUT picture, as bytes.
 inline std::vector<std::uint8_t> bytes_of(const Bitmap* b) {
-    const std::size_t n = std::size_t(b->width) * b->height * (b->depth == DEPTH_TRUE ? 4 : 1);
     const auto* p = static_cast<const std::uint8_t*>(b->pixels);
-    std::vector<std::uint8_t> v(p, p + n);
+    std::vector<std::uint8_t> v(p, p + pixel_bytes(b));
     if (b->palette) {
         const auto* q = reinterpret_cast<const std::uint8_t*>(b->palette);
         v.insert(v.end(), q, q + 1024);
@@ -99,13 +109,14 @@ inline std::vector<std::uint32_t> words_of(const Bitmap* b) {
     return {b->words(), b->words() + std::size_t(b->width) * b->height};
 }
 
-// body must end the process through fatal_error with message (demo time 0),
-// leaving the pixels and palette of untouched (if given) as they were.
+// body must end the process through fatal_error with message (at demo time
+// 0), leaving the pixels and working palette of untouched (when given) as
+// they were: the checks come before any write.
 inline void expect_fatal(const std::function<void()>& body, const std::string& message,
                          const Bitmap* untouched = nullptr) {
     const std::vector<std::uint8_t> before = untouched ? bytes_of(untouched) : std::vector<std::uint8_t>{};
     const ChildResult r = run_in_child(body);
-    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.exitStatus, 1) << message;
     EXPECT_EQ(r.output, "Fatal Error: " + message + " at :0.000000\n");
     if (untouched) {
         EXPECT_TRUE(bytes_of(untouched) == before) << "written before the check: " << message;
