@@ -14,15 +14,7 @@ namespace {
 constexpr int W = 160, H = 128, PIXELS = W * H;
 constexpr std::int32_t FRAME_US = 20000;
 
-struct Pictures {
-    Bitmap* texture = bench::noise_picture(256, 256, 3);
-    Bitmap* clut160 = bench::noise_picture(W, H, 4);
-    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
-};
-Pictures& pictures() {
-    static Pictures p;
-    return p;
-}
+using bench::pictures;
 
 void BM_PaletteLookup(benchmark::State& state) {
     bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
@@ -48,7 +40,7 @@ void BM_Balls1536(benchmark::State& state) {
 void BM_FireUpdate(benchmark::State& state) {
     fire_init_sparks();
     for (auto _ : state) {
-        fire_update(pictures().texture);
+        fire_update(pictures().pic256);
         benchmark::ClobberMemory();
     }
 }
@@ -63,11 +55,11 @@ constexpr std::int32_t PLANE_US = 2000000;
 void BM_PlaneRender(benchmark::State& state) {
     Bitmap* dst = pictures().clut160;
     plane_reset();
-    PLANE.deinit(PLANE.init(&PLANE_1, pictures().texture, nullptr, PLANE_US));
-    const EffectState s = PLANE.init(&PLANE_2, pictures().texture, nullptr, PLANE_US);
+    PLANE.deinit(PLANE.init(&PLANE_1, pictures().pic256, nullptr, PLANE_US));
+    const EffectState s = PLANE.init(&PLANE_2, pictures().pic256, nullptr, PLANE_US);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        PLANE.render(s, pictures().texture, nullptr, dst, elapsed, PLANE_US);
+        PLANE.render(s, pictures().pic256, nullptr, dst, elapsed, PLANE_US);
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % PLANE_US;
     }

@@ -23,17 +23,7 @@ constexpr int W = 160, H = 128, PIXELS = W * H;
 constexpr std::int32_t DURATION = 5000000;
 constexpr std::int32_t FRAME_US = 20000;
 
-struct Pictures {
-    Bitmap* pic128a = bench::noise_picture(128, 128, 1);
-    Bitmap* pic128b = bench::noise_picture(128, 128, 2);
-    Bitmap* pic256 = bench::noise_picture(256, 256, 3);
-    Bitmap* clut160 = bench::noise_picture(W, H, 4);
-    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
-};
-Pictures& pictures() {
-    static Pictures p;
-    return p;
-}
+using bench::pictures;
 
 void BM_PaletteLookup(benchmark::State& state) {
     bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
@@ -66,7 +56,7 @@ void BM_Ripple(benchmark::State& state) { run_effect(state, RIPPLE, nullptr, pic
 
 // The mapper alone, on the grid Twirl leaves at 1.5 s.
 void BM_GridMap(benchmark::State& state) {
-    const Pictures& p = pictures();
+    const bench::Pictures& p = pictures();
     TWIRL.init(nullptr, nullptr, nullptr, 0);
     TileGrid grid{};
     twirl_grid(p.screen, 1500000, grid);

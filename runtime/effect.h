@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "runtime/fatal.h"
+
 struct Bitmap;
 
 // What an effect's init returns and its render and deinit receive: always a
@@ -65,3 +67,22 @@ constexpr Effect stateless_effect(EffectRenderFn render) { return {no_state_init
 // An effect whose render reads the entry's parameter record and keeps
 // nothing else.
 constexpr Effect record_effect(EffectRenderFn render) { return {record_state_init, render, no_deinit}; }
+
+// The state of an effect that works from a copy of its Params record: the
+// record as init received it and the duration (the render takes the duration
+// from its own argument). The init allocates it, the deinit frees it.
+template <class Params>
+struct RecordCopy {
+    Params params;
+    std::int32_t duration_us;
+};
+template <class Params>
+EffectState record_copy_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+    auto* copy = static_cast<RecordCopy<Params>*>(checked_alloc(sizeof(RecordCopy<Params>)));
+    *copy = {*static_cast<const Params*>(param), durationUs};
+    return {copy};
+}
+template <class Params>
+constexpr Effect record_copy_effect(EffectRenderFn render) {
+    return {record_copy_init<Params>, render, free_state};
+}

@@ -5,13 +5,15 @@
 #pragma once
 #include "runtime/effect.h"
 
-// Mean of the 2x2 block whose top-left corner is (x-1, y); first and last rows
-// black, column 0 about half brightness. The timeline runs it in place.
+// Simpleblur: the mean of the 2x2 block whose top-left corner is (x-1, y);
+// first and last rows black, column 0 about half brightness. The timeline
+// runs it in place.
 EffectRender simpleblur_render;
-constexpr Effect SIMPLEBLUR = stateless_effect(simpleblur_render);
-
+// Stripeblur: each row smeared left to right, then the next right to left.
 EffectRender stripeblur_render;
-constexpr Effect STRIPEBLUR = stateless_effect(stripeblur_render);
-
+// edgedet: twice each falling step from two columns left, saturated.
 EffectRender edgedet_render;
+
+constexpr Effect SIMPLEBLUR = stateless_effect(simpleblur_render);
+constexpr Effect STRIPEBLUR = stateless_effect(stripeblur_render);
 constexpr Effect EDGEDET = stateless_effect(edgedet_render);

@@ -41,12 +41,9 @@ static_assert(sizeof(CopyFadeParams) == 18 * 4, "eighteen 32-bit fields, the rec
 // w < 0 or h < 0 means nothing is visible; w == 0 or h == 0 is visible but
 // empty (the blits still check depths then).
 struct CopyRegion {
-    std::int32_t sx0 = 0;
-    std::int32_t sy0 = 0;
-    std::int32_t dx0 = 0;
-    std::int32_t dy0 = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
+    std::int32_t sx0 = 0, sy0 = 0;  // source origin
+    std::int32_t dx0 = 0, dy0 = 0;  // destination origin
+    std::int32_t w = 0, h = 0;      // size
 
     bool visible() const { return w >= 0 && h >= 0; }
 };

@@ -6,27 +6,19 @@
 #pragma once
 #include "runtime/effect.h"
 
-// Per channel min(a + b, 63). Timed as "Adding with clamping".
-EffectRender add_clamp_render;
-constexpr Effect ADD_CLAMP = stateless_effect(add_clamp_render);
-
-// sat_sub18: a - b clamped at 0, with the whole-word borrow.
-EffectRender subtract_clamp_render;
-constexpr Effect SUBTRACT_CLAMP = stateless_effect(subtract_clamp_render);
-
-// Per channel (a + b) mod 64.
-EffectRender add_wrap_render;
-constexpr Effect ADD_WRAP = stateless_effect(add_wrap_render);
-
-// Whole words subtracted and masked: mod 64 with a borrow into the next channel.
-EffectRender subtract_wrap_render;
-constexpr Effect SUBTRACT_WRAP = stateless_effect(subtract_wrap_render);
-
-// Per channel floor((a + b) / 2).
-EffectRender combine50_render;
-constexpr Effect COMBINE50 = stateless_effect(combine50_render);
-
+// Each word of dst from the words a of src1 and b of src2 at its index:
+EffectRender add_clamp_render;       // per channel min(a + b, 63); timed as "Adding with clamping"
+EffectRender subtract_clamp_render;  // sat_sub18: a - b clamped at 0, with the whole-word borrow
+EffectRender add_wrap_render;        // per channel (a + b) mod 64
+EffectRender subtract_wrap_render;   // whole words subtracted and masked: mod 64, borrowing from the next
+EffectRender combine50_render;       // per channel floor((a + b) / 2)
 // Per channel floor((3a + b) / 4), over src1's width x height words; the
 // widths must agree with one another rather than be 160.
 EffectRender combine25_render;
+
+constexpr Effect ADD_CLAMP = stateless_effect(add_clamp_render);
+constexpr Effect SUBTRACT_CLAMP = stateless_effect(subtract_clamp_render);
+constexpr Effect ADD_WRAP = stateless_effect(add_wrap_render);
+constexpr Effect SUBTRACT_WRAP = stateless_effect(subtract_wrap_render);
+constexpr Effect COMBINE50 = stateless_effect(combine50_render);
 constexpr Effect COMBINE25 = stateless_effect(combine25_render);

@@ -141,18 +141,9 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     }
 }
 
-void background_zoom_deinit(EffectState state) { free_state(state); }
-
-EffectState zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
-    const auto* p = static_cast<const ZoomParams*>(param);
-    auto* s = static_cast<ZoomState*>(checked_alloc(sizeof(ZoomState)));
-    *s = {p->zoomFrom, p->zoomTo, durationUs};
-    return EffectState{s};
-}
-
 void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                  std::int32_t durationUs) {
-    const ZoomState& st = state.as<ZoomState>();
+    const ZoomParams& st = state.as<ZoomState>().params;
     const float t = progress(elapsedUs, durationUs);
     const float z = st.zoomFrom + (st.zoomTo - st.zoomFrom) * t;
     const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
@@ -189,5 +180,3 @@ void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int3
         std::memcpy(dst->palette, src->palette, 256 * sizeof(std::uint32_t));
     }
 }
-
-void zoom_deinit(EffectState state) { free_state(state); }

@@ -37,8 +37,7 @@ struct BackgroundZoomState {
 // pictures; dst: truecolour, at most 256 wide. Timed as "Background zoom".
 EffectInit background_zoom_init;
 EffectRender background_zoom_render;
-EffectDeinit background_zoom_deinit;
-constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, background_zoom_deinit};
+constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, free_state};
 
 // Single picture, no crossfade, no drift, no mirroring below 1.0.
 struct ZoomParams {
@@ -46,16 +45,8 @@ struct ZoomParams {
     float zoomTo = 0;
 };
 
-struct ZoomState {
-    float zoomFrom;
-    float zoomTo;
-    std::int32_t duration_us;  // what init received; render uses its own argument
-};
-
-// The init copies the ZoomParams record into a ZoomState, which the deinit
-// frees. src1: 128 wide CLUT picture; dst: truecolour or CLUT, at most 256
-// wide.
-EffectInit zoom_init;
+// The state is a copy of the record and the duration (RecordCopy). src1: 128
+// wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
+using ZoomState = RecordCopy<ZoomParams>;
 EffectRender zoom_render;
-EffectDeinit zoom_deinit;
-constexpr Effect ZOOM{zoom_init, zoom_render, zoom_deinit};
+constexpr Effect ZOOM = record_copy_effect<ZoomParams>(zoom_render);

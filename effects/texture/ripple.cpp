@@ -13,10 +13,7 @@
 void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
-    const float t = grid_fx::seconds(elapsedUs);
-    const grid_fx::Phases p = grid_fx::phases(t);
-    const grid_fx::Steps st = grid_fx::steps(bw, bh);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
 
     // Once per second between 0.75 and 1.25; horizontal twice the vertical.
     const double w = std::sin(static_cast<double>(t) * 6.2831853);

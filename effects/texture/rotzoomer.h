@@ -18,20 +18,9 @@ struct RotzoomerParams {
     float angleCycles = 0;  // swings over the entry
 };
 
-struct RotzoomerState {
-    float scaleBase;
-    float scaleSwing;
-    float scaleCycles;
-    float angleBase;
-    float angleSwing;
-    float angleCycles;
-    std::int32_t duration_us;  // what init received; render uses its own argument
-};
-
-// The init copies the RotzoomerParams record into a RotzoomerState, which
-// the deinit frees. src1: 128 wide, CLUT or truecolour; dst: truecolour, or
-// CLUT for a CLUT source; src2 unused. Timed as "Zoomrotator".
-EffectInit rotzoomer_init;
+// The state is a copy of the record and the duration (RecordCopy). src1: 128
+// wide, CLUT or truecolour; dst: truecolour, or CLUT for a CLUT source; src2
+// unused. Timed as "Zoomrotator".
+using RotzoomerState = RecordCopy<RotzoomerParams>;
 EffectRender rotzoomer_render;
-EffectDeinit rotzoomer_deinit;
-constexpr Effect ROTZOOMER{rotzoomer_init, rotzoomer_render, rotzoomer_deinit};
+constexpr Effect ROTZOOMER = record_copy_effect<RotzoomerParams>(rotzoomer_render);

@@ -12,10 +12,7 @@
 void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > WAVE_MAX_WIDTH) fatal_error("wave - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
-    const float t = grid_fx::seconds(elapsedUs);
-    const grid_fx::Phases p = grid_fx::phases(t);
-    const grid_fx::Steps st = grid_fx::steps(bw, bh);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
 
     // 2.0943333333333336 = 6.283 / 3: one turn of the pan in about 3 s.
     const double angle = static_cast<double>(t) * 2.0943333333333336;

@@ -15,35 +15,36 @@
 
 namespace {
 
+// The timeline names its pictures through picture_slot, so a wrong count in
+// assetPaths would move every picture after it: the slots here are counted
+// by hand from the table of the picture files. A name is the whole name:
+// "pal" is not the first picture whose name starts so.
+struct NamedSlot {
+    const char* name;
+    std::int32_t slot;
+};
+constexpr NamedSlot HAND_COUNTED[] = {
+    {"01", 0},       {"09", 8},         {"11", 9},         {"45", 43},    {"m01", 44},    {"m11", 53},
+    {"m30", 72},     {"t01", 73},       {"t33", 104},      {"balls01", 105}, {"black", 109}, {"dorn", 114},
+    {"cvetchbh", 119}, {"kelp2", 127},  {"ithreee", 129},  {"pal", 153},   {"white", 154}, {"pal3", 159},
+    {"pal3b", 163},  {"palbig", 167},   {"kelp3", 168},
+};
+consteval bool lookup_agrees_with_hand_count() {
+    for (const NamedSlot& n : HAND_COUNTED)
+        if (picture_slot(n.name) != n.slot) return false;
+    return true;
+}
+static_assert(lookup_agrees_with_hand_count());
+
 TEST(AssetPaths, FamiliesSkipTenAndEndWithKelp3) {
-    EXPECT_STREQ(assetPaths[0], "gfx/01.pcx");
-    EXPECT_STREQ(assetPaths[8], "gfx/09.pcx");
-    EXPECT_STREQ(assetPaths[9], "gfx/11.pcx");
-    EXPECT_STREQ(assetPaths[43], "gfx/45.pcx");
-    EXPECT_STREQ(assetPaths[44], "gfx/m01.pcx");
-    EXPECT_STREQ(assetPaths[53], "gfx/m11.pcx");
-    EXPECT_STREQ(assetPaths[73], "gfx/t01.pcx");
-    EXPECT_STREQ(assetPaths[104], "gfx/t33.pcx");
-    EXPECT_STREQ(assetPaths[105], "gfx/balls01.pcx");
-    EXPECT_STREQ(assetPaths[119], "gfx/cvetchbh.pcx");
-    EXPECT_STREQ(assetPaths[129], "gfx/ithreee.pcx");
-    EXPECT_STREQ(assetPaths[168], "gfx/kelp3.pcx");
+    for (const NamedSlot& n : HAND_COUNTED)
+        EXPECT_EQ(std::string(assetPaths[n.slot]), std::string("gfx/") + n.name + ".pcx") << n.slot;
     for (const char* p : assetPaths) {
         EXPECT_EQ(std::strncmp(p, "gfx/", 4), 0) << p;
         EXPECT_STREQ(p + std::strlen(p) - 4, ".pcx");
     }
 }
 
-// The timeline names its pictures through this lookup, so a wrong count in
-// assetPaths moves every picture after it: the numbers here are the table's
-// own, counted by hand.
-static_assert(picture_slot("01") == 0 && picture_slot("09") == 8 && picture_slot("11") == 9);
-static_assert(picture_slot("45") == 43 && picture_slot("m01") == 44 && picture_slot("m30") == 72);
-static_assert(picture_slot("t01") == 73 && picture_slot("t33") == 104 && picture_slot("balls01") == 105);
-static_assert(picture_slot("black") == 109 && picture_slot("dorn") == 114 && picture_slot("kelp2") == 127);
-static_assert(picture_slot("white") == 154 && picture_slot("palbig") == 167 && picture_slot("kelp3") == 168);
-// A name is the whole name: "pal" is not the first "pal..." picture.
-static_assert(picture_slot("pal") == 153 && picture_slot("pal3") == 159 && picture_slot("pal3b") == 163);
 
 EffectState noop_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void noop_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}

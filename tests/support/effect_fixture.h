@@ -95,6 +95,26 @@ inline std::uint32_t ref_sat_add(std::uint32_t a, std::uint32_t b) {
 inline std::uint32_t random_word(std::mt19937& rng) { return rng() & CHANNEL_MASK; }
 inline std::uint32_t random_colour(std::mt19937& rng) { return rng() & 0x3f3f3f00u; }  // fourth field 0
 
+// A random moving rectangle for the blits' records (CopyParams): eight corner
+// coordinates -20..60, around and beyond pictures of about 40 pixels, then
+// four motions of -50..50 pixels.
+template <class Rect>
+Rect random_rect(std::mt19937& rng) {
+    std::uniform_int_distribution<int> corner(-20, 60), move(-50, 50);
+    return {corner(rng), corner(rng), corner(rng), corner(rng), corner(rng), corner(rng), corner(rng), corner(rng),
+            float(move(rng)), float(move(rng)), float(move(rng)), float(move(rng))};
+}
+
+// Calls put(source index, destination index) for each pixel that a clipped
+// region (CopyRegion) copies from a srcWidth-wide source into a
+// dstWidth-wide destination, rows top to bottom, each left to right.
+template <class Region, class Put>
+void for_each_copied(const Region& r, int srcWidth, int dstWidth, Put put) {
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x)
+            put(std::size_t(r.sy0 + y) * srcWidth + r.sx0 + x, std::size_t(r.dy0 + y) * dstWidth + r.dx0 + x);
+}
+
 // The pixels, then the working palette of a CLUT picture, as bytes.
 inline std::vector<std::uint8_t> bytes_of(const Bitmap* b) {
     const auto* p = static_cast<const std::uint8_t*>(b->pixels);

@@ -18,23 +18,19 @@ std::vector<std::uint8_t> expected(const CopyParams& p, float f, const Bitmap* s
     std::memcpy(want->pixels, before.data(), std::size_t(d->width) * d->height * (d->depth == DEPTH_TRUE ? 4 : 1));
     if (d->palette) std::memcpy(want->palette, d->palette, 1024);
     const CopyRegion r = copy_clip(p, f, s, d);
-    for (int y = 0; y < r.h; ++y)
-        for (int x = 0; x < r.w; ++x) {
-            const std::size_t si = std::size_t(r.sy0 + y) * s->width + r.sx0 + x;
-            const std::size_t di = std::size_t(r.dy0 + y) * d->width + r.dx0 + x;
-            if (d->depth == DEPTH_CLUT) {
-                want->indices()[di] = s->indices()[si];
-                continue;
-            }
-            const std::uint32_t colour = s->depth == DEPTH_CLUT ? s->palette[s->indices()[si]] : s->words()[si];
-            want->words()[di] = add ? ref_sat_add(d->words()[di], colour) : colour;
+    for_each_copied(r, s->width, d->width, [&](std::size_t si, std::size_t di) {
+        if (d->depth == DEPTH_CLUT) {
+            want->indices()[di] = s->indices()[si];
+            return;
         }
+        const std::uint32_t colour = s->depth == DEPTH_CLUT ? s->palette[s->indices()[si]] : s->words()[si];
+        want->words()[di] = add ? ref_sat_add(d->words()[di], colour) : colour;
+    });
     return bytes_of(want.get());
 }
 
 TEST(CopyConAdd, EveryDepthPairingMatchesTheReference) {
     std::mt19937 rng(43);
-    std::uniform_int_distribution<int> coord(-20, 60), move(-50, 50);
     struct Member {
         Render render;
         bool add;
@@ -46,9 +42,7 @@ TEST(CopyConAdd, EveryDepthPairingMatchesTheReference) {
                 Pic s = make_pic(48, 40, sd), d = make_pic(40, 32, dd);
                 fill_random(s.get(), rng);
                 fill_random(d.get(), rng);
-                const CopyParams p{coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng),
-                                   coord(rng), coord(rng), float(move(rng)), float(move(rng)), float(move(rng)),
-                                   float(move(rng))};
+                const CopyParams p = random_rect<CopyParams>(rng);
                 const std::int32_t elapsed = 1000 * (i % 7), duration = 6000;
                 const auto want = expected(p, float(elapsed) / float(duration), s.get(), d.get(), m.add);
                 m.render(EffectState{&p}, s.get(), nullptr, d.get(), elapsed, duration);

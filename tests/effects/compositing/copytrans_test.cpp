@@ -11,28 +11,23 @@ using namespace fx;
 
 TEST(Copytrans, MatchesAPerFieldReferenceAtRandomLevels) {
     std::mt19937 rng(44);
-    std::uniform_int_distribution<int> coord(-20, 60), move(-50, 50);
     std::uniform_real_distribution<float> level(-0.5f, 1.5f);
     for (int i = 0; i < 300; ++i) {
         Pic s = make_pic(48, 40, DEPTH_CLUT), d = make_pic(40, 32, DEPTH_TRUE);
         fill_random(s.get(), rng);
         fill_random(d.get(), rng);
-        const CopyFadeParams p{coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng),
-                               coord(rng), coord(rng), float(move(rng)), float(move(rng)), float(move(rng)),
-                               float(move(rng)), level(rng), level(rng), level(rng), 0.3f, 0.1f, 1.7f};
+        const CopyFadeParams p{random_rect<CopyParams>(rng), level(rng), level(rng), level(rng), 0.3f, 0.1f, 1.7f};
         const std::int32_t elapsed = 250000 * (i % 9), duration = 2000000;
         const float f = float(elapsed) / float(duration);
         const float l = fade_level(p, f, elapsed);
         const CopyRegion r = copy_clip(p.rect, f, s.get(), d.get());
         std::vector<std::uint32_t> want = words_of(d.get());
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint32_t colour = s->palette[s->indices()[(r.sy0 + y) * 48 + r.sx0 + x]];
-                std::array<int, 4> scaled;
-                for (int k = 0; k < 4; ++k) scaled[k] = int(float(field(colour, k)) * l);
-                std::uint32_t& out = want[(r.dy0 + y) * 40 + r.dx0 + x];
-                out = ref_sat_add(out, from_fields(scaled));
-            }
+        for_each_copied(r, 48, 40, [&](std::size_t si, std::size_t di) {
+            const std::uint32_t colour = s->palette[s->indices()[si]];
+            std::array<int, 4> scaled;
+            for (int k = 0; k < 4; ++k) scaled[k] = int(float(field(colour, k)) * l);
+            want[di] = ref_sat_add(want[di], from_fields(scaled));
+        });
         const std::vector<std::uint32_t> palette(s->palette, s->palette + 256);
         copytrans_render(COPYTRANS.init(&p, s.get(), s.get(), duration), s.get(), s.get(), d.get(), elapsed,
                          duration);

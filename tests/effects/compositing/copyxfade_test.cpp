@@ -20,27 +20,22 @@ std::uint32_t ref_xfade(std::uint32_t d, std::uint32_t a, std::uint32_t b, float
 
 TEST(CopyXfade, MatchesAPerFieldReferenceAtRandomLevels) {
     std::mt19937 rng(45);
-    std::uniform_int_distribution<int> coord(-20, 60), move(-50, 50);
     std::uniform_real_distribution<float> level(-0.5f, 1.5f);
     for (int i = 0; i < 300; ++i) {
         Pic s1 = make_pic(48, 40, DEPTH_CLUT), s2 = make_pic(48, 40, DEPTH_CLUT), d = make_pic(40, 32, DEPTH_TRUE);
         fill_random(s1.get(), rng);
         fill_random(s2.get(), rng);
         fill_random(d.get(), rng);
-        const CopyFadeParams p{coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng),
-                               coord(rng), coord(rng), float(move(rng)), float(move(rng)), float(move(rng)),
-                               float(move(rng)), level(rng), level(rng), level(rng), 0.25f, level(rng), 0.6f};
+        const CopyFadeParams p{random_rect<CopyParams>(rng), level(rng), level(rng), level(rng), 0.25f, level(rng),
+                               0.6f};
         const std::int32_t elapsed = 125000 * (i % 17), duration = 2000000;
         const float f = float(elapsed) / float(duration);
         const float l = fade_level(p, f, elapsed);
         const CopyRegion r = copy_clip(p.rect, f, s1.get(), d.get());
         std::vector<std::uint32_t> want = words_of(d.get());
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                const int si = (r.sy0 + y) * 48 + r.sx0 + x;
-                std::uint32_t& out = want[(r.dy0 + y) * 40 + r.dx0 + x];
-                out = ref_xfade(out, s1->palette[s1->indices()[si]], s2->palette[s2->indices()[si]], l);
-            }
+        for_each_copied(r, 48, 40, [&](std::size_t si, std::size_t di) {
+            want[di] = ref_xfade(want[di], s1->palette[s1->indices()[si]], s2->palette[s2->indices()[si]], l);
+        });
         copyxfade_render(COPYXFADE.init(&p, s1.get(), s2.get(), duration), s1.get(), s2.get(), d.get(), elapsed,
                          duration);
         ASSERT_EQ(words_of(d.get()), want) << i;

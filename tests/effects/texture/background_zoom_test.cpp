@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "tests/support/effect_fixture.h"
@@ -74,21 +75,21 @@ std::vector<std::uint32_t> render(const BackgroundZoomParams& p, Bitmap* s1, Bit
     fx::Pic dst = fx::noise_pic(wd, hd, DEPTH_TRUE, 40);
     const EffectState s = background_zoom_init(&p, nullptr, nullptr, DURATION);
     background_zoom_render(s, s1, s2, dst.get(), elapsed, DURATION);
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
     return {dst->words(), dst->words() + wd * hd};
 }
 }  // namespace
 
 TEST(BackgroundZoom, InitStoresDriftAfterTheBrightness) {
     const EffectState s = background_zoom_init(&MIRRORED, nullptr, nullptr, 777);
+    // Eight words in the state's order: the zooms, the brightness, then drift
+    // and the duration.
+    const float zoomsBrightnessDrift[7] = {4.0f, -1.8f, 8.1f, 4.0f, 0.45f, 1.0f, 20.0f};
     const BackgroundZoomState& st = s.as<BackgroundZoomState>();
-    EXPECT_EQ(st.zoom1To, -1.8f);
-    EXPECT_EQ(st.zoom2From, 8.1f);
-    EXPECT_EQ(st.brightFrom, 0.45f);
-    EXPECT_EQ(st.brightTo, 1.0f);
-    EXPECT_EQ(st.drift, 20.0f);
+    static_assert(sizeof st == 8 * 4);
+    EXPECT_EQ(std::memcmp(&st, zoomsBrightnessDrift, sizeof zoomsBrightnessDrift), 0);
     EXPECT_EQ(st.duration_us, 777);
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
 }
 
 // Two records (one falling through zoom 1.0), several times up to and past
@@ -157,7 +158,7 @@ TEST(BackgroundZoom, FatalChecksInOrder) {
         fx::expect_fatal([&] { background_zoom_render(s, s1.get(), s2.get(), dst.get(), 1000000, DURATION); },
                          c.message, dst.get());
     }
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
 }
 
 // The single-picture zoom runs its columns from W z downwards and does not
@@ -175,11 +176,11 @@ TEST(SinglePictureZoom, MatchesReference) {
     for (const auto& c : cases) {
         fx::Pic trueDst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 49);
         fx::Pic clutDst = fx::noise_pic(c.w, c.h, DEPTH_CLUT, 50);
-        const EffectState s = zoom_init(&c.p, nullptr, nullptr, DURATION);
+        const EffectState s = ZOOM.init(&c.p, nullptr, nullptr, DURATION);
         EXPECT_EQ(s.as<ZoomState>().duration_us, DURATION);
         zoom_render(s, src.get(), nullptr, trueDst.get(), c.elapsed, DURATION);
         zoom_render(s, src.get(), nullptr, clutDst.get(), c.elapsed, DURATION);
-        zoom_deinit(s);
+        ZOOM.deinit(s);
         const float t = progress(c.elapsed, DURATION);
         const float z = c.p.zoomFrom + (c.p.zoomTo - c.p.zoomFrom) * t;
         const float w = 128.0f, h = 150.0f;
@@ -196,9 +197,9 @@ TEST(SinglePictureZoom, MatchesReference) {
     }
     fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 51);
     const ZoomParams p{2.0f, 2.0f};
-    const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
+    const EffectState s = ZOOM.init(&p, nullptr, nullptr, DURATION);
     zoom_render(s, src.get(), nullptr, noRows.get(), 0, DURATION);
-    zoom_deinit(s);
+    ZOOM.deinit(s);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(noRows->palette[i], src->palette[i]);
 }
 
@@ -218,7 +219,7 @@ TEST(SinglePictureZoom, FatalChecksInOrder) {
         {128, 128, DEPTH_CLUT, 257, DEPTH_CLUT, "background dest pic must be at most 256 pixels wide"},
     };
     const ZoomParams p{1.5f, 3.0f};
-    const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
+    const EffectState s = ZOOM.init(&p, nullptr, nullptr, DURATION);
     for (const auto& c : cases) {
         fx::Pic src = fx::noise_pic(c.srcW, c.srcH, c.srcDepth, 52);
         // The palette of a CLUT destination is checked untouched too.
@@ -226,5 +227,5 @@ TEST(SinglePictureZoom, FatalChecksInOrder) {
         fx::expect_fatal([&] { zoom_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
                          dst.get());
     }
-    zoom_deinit(s);
+    ZOOM.deinit(s);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "tests/support/effect_fixture.h"
@@ -50,21 +51,18 @@ Reference reference(const RotzoomerParams& p, std::int32_t w, std::int32_t h, st
     return r;
 }
 
-EffectState start(const RotzoomerParams& p) { return rotzoomer_init(&p, nullptr, nullptr, DURATION); }
+EffectState start(const RotzoomerParams& p) { return ROTZOOMER.init(&p, nullptr, nullptr, DURATION); }
 }  // namespace
 
 TEST(Rotzoomer, InitCopiesTheRecord) {
     RotzoomerParams p = IN_USE;
-    const EffectState s = rotzoomer_init(&p, nullptr, nullptr, 1234);
+    const EffectState s = ROTZOOMER.init(&p, nullptr, nullptr, 1234);
     p.scaleSwing = 0.0f;
+    // A copy: the change to the record after init does not reach it.
     const RotzoomerState& st = s.as<RotzoomerState>();
-    EXPECT_EQ(st.scaleBase, 0.0f);
-    EXPECT_EQ(st.scaleSwing, 32.0f);
-    EXPECT_EQ(st.scaleCycles, 5.0f);
-    EXPECT_EQ(st.angleSwing, 720.0f);
-    EXPECT_EQ(st.angleCycles, 1.0f);
+    EXPECT_EQ(std::memcmp(&st.params, &IN_USE, sizeof IN_USE), 0);
     EXPECT_EQ(st.duration_us, 1234);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
 }
 
 // A CLUT picture into truecolour, as the timeline uses it, at several times
@@ -89,7 +87,7 @@ TEST(Rotzoomer, MatchesReference) {
         fx::Pic dst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 22);
         const EffectState s = start(*c.p);
         rotzoomer_render(s, src.get(), nullptr, dst.get(), c.elapsed, DURATION);
-        rotzoomer_deinit(s);
+        ROTZOOMER.deinit(s);
         const Reference r = reference(*c.p, c.w, c.h, c.elapsed, DURATION);
         carries += r.carries;
         for (int i = 0; i < c.w * c.h; ++i)
@@ -107,7 +105,7 @@ TEST(Rotzoomer, TopLeftAtTheStart) {
     fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 24);
     const EffectState s = start(IN_USE);
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 0, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     EXPECT_EQ(dst->words()[0], src->palette[src->indices()[62 * 128 + 126]]);
 }
 
@@ -116,7 +114,7 @@ TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
     fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 26);
     const EffectState s = start({0.0f, 0.0f, 1.0f, 33.0f, 10.0f, 1.0f});
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 5000000, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     for (int i = 0; i < 160 * 128; ++i) ASSERT_EQ(dst->words()[i], src->words()[8256]) << i;
 }
 
@@ -133,7 +131,7 @@ TEST(Rotzoomer, OtherDepths) {
     rotzoomer_render(s, trueSrc.get(), nullptr, trueDst.get(), 4000000, DURATION);
     rotzoomer_render(s, clutSrc.get(), nullptr, clutDst.get(), 4000000, DURATION);
     rotzoomer_render(s, clutSrc.get(), nullptr, noRows.get(), 4000000, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     for (int i = 0; i < 160 * 128; ++i) {
         ASSERT_EQ(trueDst->words()[i], trueSrc->words()[r.address[i]]) << i;
         ASSERT_EQ(clutDst->indices()[i], clutSrc->indices()[r.address[i]]) << i;
@@ -169,5 +167,5 @@ TEST(Rotzoomer, FatalChecksInOrder) {
         fx::expect_fatal([&] { rotzoomer_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
                          dst.get());
     }
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
 }
