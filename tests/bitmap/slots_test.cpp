@@ -46,7 +46,10 @@ TEST(Bitmaps, SizesBeyondInt32BytesEndTheRun) {
         EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.000000\n") << c.width << "x" << c.height;
     }
     // An empty picture is no fault.
-    bitmap_destroy(bitmap_create(0, 128, DEPTH_TRUE));
+    Bitmap* empty = bitmap_create(0, 128, DEPTH_TRUE);
+    EXPECT_EQ(empty->width, 0);
+    EXPECT_EQ(empty->height, 128);
+    bitmap_destroy(empty);
 }
 
 TEST(Slots, WorkBitmapsHaveTheirSizesAndDepths) {

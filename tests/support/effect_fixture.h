@@ -143,4 +143,15 @@ inline void expect_fatal(const std::function<void()>& body, const std::string& m
     }
 }
 
+// body must return (run in a child, where an exit cannot end the test),
+// print nothing, and leave the pixels and working palette of untouched as
+// they were: an effect refusing a picture without a word.
+inline void expect_quiet(const std::function<void()>& body, const Bitmap* untouched) {
+    const std::vector<std::uint8_t> before = bytes_of(untouched);
+    const ChildResult r = run_in_child(body);
+    EXPECT_EQ(r.exitStatus, 99) << "the run ended: " << r.output;
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(bytes_of(untouched) == before) << "written";
+}
+
 }  // namespace fx

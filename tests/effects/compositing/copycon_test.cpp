@@ -102,13 +102,11 @@ TEST(CopyConAdd, TruecolourOntoClutIsFatalOnlyWhenSomethingIsVisible) {
                            Member{copyadd_render, "Copyadd: Truecolor to 8bit CLUT not possible"}}) {
         Pic s = make_pic(160, 128, DEPTH_TRUE), d = make_pic(160, 128, DEPTH_CLUT);
         expect_fatal([&] { m.render(EffectState{&visible}, s.get(), nullptr, d.get(), 0, 1000); }, m.message, d.get());
-        m.render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000);
+        expect_quiet([&] { m.render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000); }, d.get());
 
         // Depths other than 8 and 18 draw nothing and say nothing.
-        Pic odd = make_pic(160, 128, 16), t = make_pic(160, 128, DEPTH_TRUE);
-        fill(t.get(), rgb(3, 3, 3));
-        m.render(EffectState{&visible}, odd.get(), nullptr, t.get(), 0, 1000);
-        EXPECT_EQ(t->words()[100], rgb(3, 3, 3));
+        Pic odd = make_pic(160, 128, 16), t = noise_pic(160, 128, DEPTH_TRUE, 8);
+        expect_quiet([&] { m.render(EffectState{&visible}, odd.get(), nullptr, t.get(), 0, 1000); }, t.get());
     }
 }
 

@@ -91,12 +91,11 @@ TEST(Copytrans, DepthChecksOnlyWhenSomethingIsVisible) {
         Pic s = make_pic(160, 128, c.sd), d = make_pic(160, 128, c.dd);
         expect_fatal([&] { copytrans_render(EffectState{&visible}, s.get(), nullptr, d.get(), 0, 1000); }, c.message,
                      d.get());
-        copytrans_render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000);  // passes silently
+        expect_quiet([&] { copytrans_render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000); }, d.get());
     }
-    Pic odd = make_pic(160, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
-    fill(d.get(), rgb(5, 5, 5));
-    copytrans_render(EffectState{&visible}, odd.get(), nullptr, d.get(), 0, 1000);
-    EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
+    // Depths other than 8 and 18 draw nothing and say nothing.
+    Pic odd = make_pic(160, 128, 16), d = noise_pic(160, 128, DEPTH_TRUE, 5);
+    expect_quiet([&] { copytrans_render(EffectState{&visible}, odd.get(), nullptr, d.get(), 0, 1000); }, d.get());
 }
 
 }  // namespace

@@ -98,13 +98,12 @@ TEST(CopyXfade, DepthChecksOnlyWhenSomethingIsVisible) {
         Pic s1 = make_pic(128, 128, c.d1), s2 = make_pic(128, 128, c.d2), d = make_pic(160, 128, c.dd);
         expect_fatal([&] { copyxfade_render(EffectState{&visible}, s1.get(), s2.get(), d.get(), 0, 1000); },
                      c.message, d.get());
-        copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000);  // passes silently
+        expect_quiet([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000); }, d.get());
     }
-    Pic s1 = make_pic(128, 128, DEPTH_CLUT), odd = make_pic(128, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
-    fill(d.get(), rgb(5, 5, 5));
-    copyxfade_render(EffectState{&visible}, s1.get(), odd.get(), d.get(), 0, 1000);
-    copyxfade_render(EffectState{&visible}, odd.get(), s1.get(), d.get(), 0, 1000);
-    EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
+    // Depths other than 8 and 18, in either source, draw nothing and say nothing.
+    Pic s1 = noise_pic(128, 128, DEPTH_CLUT, 6), odd = make_pic(128, 128, 16), d = noise_pic(160, 128, DEPTH_TRUE, 7);
+    expect_quiet([&] { copyxfade_render(EffectState{&visible}, s1.get(), odd.get(), d.get(), 0, 1000); }, d.get());
+    expect_quiet([&] { copyxfade_render(EffectState{&visible}, odd.get(), s1.get(), d.get(), 0, 1000); }, d.get());
 }
 
 }  // namespace

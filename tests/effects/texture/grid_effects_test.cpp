@@ -148,8 +148,17 @@ TEST_F(GridEffects, FatalPaths) {
         const fx::Pic out = fx::noise_pic(c.dstW, c.dstH, DEPTH_TRUE, 15);
         fx::expect_fatal([&] { c.render(STATE_READY, c.src, nullptr, out.get(), 500000, 0); }, c.message, out.get());
     }
-    // 167 pixels is still 20 blocks: drawn.
-    fx::Pic widest = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
-    wave_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
-    ripple_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
+    // 167 pixels is still 20 blocks: drawn from their grids, the last 7
+    // columns left as they were.
+    using Grid = void (*)(const Bitmap*, std::int32_t, TileGrid&);
+    for (const auto& [render, grid] : {std::pair<EffectRenderFn, Grid>{wave_render, wave_grid},
+                                       std::pair<EffectRenderFn, Grid>{ripple_render, ripple_grid}}) {
+        const fx::Pic widest = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
+        const fx::Pic expected = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
+        grid(expected.get(), 300000, tile_grid);
+        grid_map(tex.get(), expected.get(), tile_grid);
+        render(STATE_READY, tex.get(), nullptr, widest.get(), 300000, 0);
+        EXPECT_EQ(fx::words_of(widest.get()), fx::words_of(expected.get()));
+        EXPECT_NE(widest->words()[159], fx::noise_pic(167, 128, DEPTH_TRUE, 14)->words()[159]);
+    }
 }
