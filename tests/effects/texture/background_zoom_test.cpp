@@ -114,6 +114,37 @@ TEST(BackgroundZoom, MatchesReference) {
     }
 }
 
+// A picture whose texel (row, column) has index column + 2 row and whose
+// palette gives every index a colour of its own.
+fx::Pic coded_picture() {
+    fx::Pic p = fx::make_pic(128, 128, DEPTH_CLUT);
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column)
+            p->indices()[row * 128 + column] = static_cast<std::uint8_t>(column + 2 * row);
+    for (int i = 0; i < 256; ++i) p->palette[i] = p->basePalette[i] = fx::rgb(i & 63, i >> 6, 1);
+    return p;
+}
+
+// Worked out by hand for the start of an entry at brightness 1, where only
+// picture 1 shows (picture 2's share is 0) at zoom 4: the drift is (20, 0);
+// columns start at 20 * 4 - 128 * 4 = -432, column 80 once wrapped, and step
+// by 2 (512 - 128) / 159 = 4.83 (columns 85 and 90 next); rows start at
+// -128 * 4 / 2 = -256, row 0, and step by (512 - 128) / 127 = 3.024 (rows 4
+// and 7 next).
+TEST(BackgroundZoom, NamedPointsAtTheStart) {
+    constexpr BackgroundZoomParams bright{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
+                                          .drift = 20.0f, .brightFrom = 1.0f, .brightTo = 1.0f};
+    const fx::Pic s1 = coded_picture();
+    const fx::Pic s2 = fx::noise_pic(128, 128, DEPTH_CLUT, 46);
+    const auto frame = render(bright, s1.get(), s2.get(), 160, 128, 0);
+    const auto texel = [&](int row, int column) { return s1->palette[(column + 2 * row) & 255]; };
+    EXPECT_EQ(frame[0], texel(0, 80));
+    EXPECT_EQ(frame[1], texel(0, 85));
+    EXPECT_EQ(frame[2], texel(0, 90));
+    EXPECT_EQ(frame[160], texel(4, 80));
+    EXPECT_EQ(frame[320], texel(7, 80));
+}
+
 // At the start picture 2's palette is all zero, at the end picture 1's; a
 // zoom of exactly 1.0 shows one texel per layer.
 TEST(BackgroundZoom, CrossfadeEndsAndUnitZoom) {
@@ -201,6 +232,24 @@ TEST(SinglePictureZoom, MatchesReference) {
     zoom_render(s, src.get(), nullptr, noRows.get(), 0, DURATION);
     ZOOM.deinit(s);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(noRows->palette[i], src->palette[i]);
+}
+
+// By hand, at zoom 2 on a 160 x 128 destination: columns run from 128 * 2 =
+// 256 (column 0) down by 2 (128 - 256) / 159 = -1.61 (columns 126, 124); rows
+// from -256 / 2 = -128 (row 0) up by (256 - 128) / 127 = 1.008 (rows 2, 3).
+TEST(SinglePictureZoom, NamedPoints) {
+    const fx::Pic src = coded_picture();
+    const fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 54);
+    const ZoomParams two{2.0f, 2.0f};
+    const EffectState s = ZOOM.init(&two, nullptr, nullptr, DURATION);
+    zoom_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION);
+    ZOOM.deinit(s);
+    const auto texel = [&](int row, int column) { return src->palette[(column + 2 * row) & 255]; };
+    EXPECT_EQ(dst->words()[0], texel(0, 0));
+    EXPECT_EQ(dst->words()[1], texel(0, 126));
+    EXPECT_EQ(dst->words()[2], texel(0, 124));
+    EXPECT_EQ(dst->words()[160], texel(2, 0));
+    EXPECT_EQ(dst->words()[320], texel(3, 0));
 }
 
 TEST(SinglePictureZoom, FatalChecksInOrder) {

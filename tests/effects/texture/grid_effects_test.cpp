@@ -98,6 +98,19 @@ TEST_F(GridEffects, WaveGrid) {
     }
 }
 
+// At T = 0 every phase is 0 and the magnification 1 (sx 2048, sy 1024 per
+// grid step); the row terms S(128 n) and S(64 n) are 0 at the rows below. The
+// centre is moved only by its column term S(510) = 0.01227: 12 and 25 units.
+// The top-left corner (i = -8, j = -10) is scaled by f = 0.8 + 0.2 S(464) =
+// 0.8580570 to -17573.006 and -7029.203 and moved by its column term
+// S(255) = 0.99998: 1023 and 2047; the bottom-right corner mirrors it.
+TEST_F(GridEffects, RippleNamedPoints) {
+    ripple_grid(dst.get(), 0, tile_grid);
+    expect_point(point(8, 10), 32768 + 12, 32768 + 25, "centre");
+    expect_point(point(0, 0), 32768 - 17573 + 1023, 32768 - 7029 + 2047, "top left");
+    expect_point(point(16, 20), 32768 + 17573 - 1023, 32768 + 7029 - 2047, "bottom right");
+}
+
 // Grid column j reads column term (j + 20) >> 1: 5 for j = -10 and -9, up to 15.
 TEST_F(GridEffects, RippleGrid) {
     for (const std::int32_t us : TIMES_US) {

@@ -97,9 +97,12 @@ TEST(Rotzoomer, MatchesReference) {
     EXPECT_GT(carries, 0);  // column 127 + 1 reads column 0 of the next row
 }
 
-// At t = 0 the record in use turns by 12.56 radians at scale 32: the top-left
-// pixel is texture (2 (32 + 32 cos 12.56), 2 (32 + 32 sin 12.56)) = column 126
-// and row 62 once truncated.
+// At t = 0 the record in use turns by 12.56 radians at scale 32: the column
+// and the row walk both start at (32 + 32 cos 12.56, 32 + 32 sin 12.56) =
+// (63.999, 31.796), address 63 + 31 * 128, so the top-left pixel is column
+// 126 of row 62. One pixel right, the column walk has moved by
+// 2 (32 (cos 14.13, sin 14.13) - (31.999, -0.204)) / 160 = (-0.397, 0.403)
+// to (63.602, 32.199), address 63 + 32 * 128: column 126 of row 63.
 TEST(Rotzoomer, TopLeftAtTheStart) {
     fx::Pic src = fx::noise_pic(128, 128, DEPTH_CLUT, 23);
     fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 24);
@@ -107,6 +110,7 @@ TEST(Rotzoomer, TopLeftAtTheStart) {
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 0, DURATION);
     ROTZOOMER.deinit(s);
     EXPECT_EQ(dst->words()[0], src->palette[src->indices()[62 * 128 + 126]]);
+    EXPECT_EQ(dst->words()[1], src->palette[src->indices()[63 * 128 + 126]]);
 }
 
 TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
