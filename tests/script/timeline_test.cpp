@@ -99,8 +99,8 @@ TEST_F(Timeline, TimesAreExactMicroseconds) {
 
 TEST_F(Timeline, BackgroundIsAChainOfZoomsFromZeroTo180) {
     const auto e = entries_of(0);
-    EXPECT_EQ(e.front()->src1, BLACK);
-    EXPECT_EQ(e.back()->src2, BLACK);
+    EXPECT_EQ(e.front()->src1, 109);  // black
+    EXPECT_EQ(e.back()->src2, 109);
     for (std::size_t i = 0; i < e.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         EXPECT_EQ(e[i]->render, background_zoom_render);
@@ -140,18 +140,20 @@ TEST_F(Timeline, TracksLayerInDrawingOrder) {
         EffectRenderFn render;  // null: nothing plays
         std::int32_t src1, src2, dst;
     };
+    // Picture slots are the numbers of the table of picture files (named in
+    // the comments), not looked up: the lookup has its own test.
     const Expect cases[] = {
         // 26.5 s: the backdrop, Wave into the layer and added, the held credit
         // picture, the bar; every other track waits.
-        {26'500_ms, 0, background_zoom_render, BLACK, P09, SCREEN},
+        {26'500_ms, 0, background_zoom_render, 109, 8, SCREEN},  // black, 09
         {26'500_ms, 1, nullptr, 0, 0, 0},
-        {26'500_ms, 2, wave_render, T16, NONE, LAYER},
+        {26'500_ms, 2, wave_render, 87, NONE, LAYER},  // t16
         {26'500_ms, 3, add_clamp_render, SCREEN, LAYER, SCREEN},
         {26'500_ms, 4, nullptr, 0, 0, 0},
         {26'500_ms, 7, nullptr, 0, 0, 0},
-        {26'500_ms, 8, copyxfade_render, DORN, DORN, SCREEN},
+        {26'500_ms, 8, copyxfade_render, 114, 114, SCREEN},  // dorn
         {26'500_ms, 9, nullptr, 0, 0, 0},
-        {26'500_ms, 10, copytrans_render, KELP2, KELP2, SCREEN},
+        {26'500_ms, 10, copytrans_render, 127, 127, SCREEN},  // kelp2
         // 70.5 s the particle layer is cleared; 71 to 90 s the Balls draw into
         // it, it is added onto the screen, then blurred in place: trails.
         {70'500_ms, 1, CLEAR.render, PARTICLES, PARTICLES, PARTICLES},
@@ -163,23 +165,23 @@ TEST_F(Timeline, TracksLayerInDrawingOrder) {
         {92'000_ms, 2, add_clamp_render, SCREEN, PARTICLES, SCREEN},
         {92'000_ms, 3, simpleblur_render, PARTICLES, PARTICLES, PARTICLES},
         // 120 to 135 s the Zoomrotator is subtracted, then the screen blurred.
-        {125'000_ms, 2, rotzoomer_render, BALLS01, NONE, LAYER},
+        {125'000_ms, 2, rotzoomer_render, 105, NONE, LAYER},  // balls01
         {125'000_ms, 3, subtract_wrap_render, SCREEN, LAYER, SCREEN},
         {125'000_ms, 4, simpleblur_render, SCREEN, SCREEN, SCREEN},
         // The plane draws where only the progress dot looks.
-        {140'000_ms, 1, plane_render, PALBIG, NONE, PLANE_VIEW},
+        {140'000_ms, 1, plane_render, 167, NONE, PLANE_VIEW},  // palbig
         {140'000_ms, 2, progress_dot_render, PLANE_VIEW, SCREEN, SCREEN},
         // From 165 s two grid effects share the layer in one frame.
-        {170'000_ms, 2, wave_render, T02, NONE, LAYER},
+        {170'000_ms, 2, wave_render, 74, NONE, LAYER},  // t02
         {170'000_ms, 3, add_clamp_render, SCREEN, LAYER, SCREEN},
-        {170'000_ms, 5, paladjust_render, T31, NONE, NONE},
-        {170'000_ms, 6, ripple_render, T31, NONE, LAYER},
+        {170'000_ms, 5, paladjust_render, 102, NONE, NONE},  // t31
+        {170'000_ms, 6, ripple_render, 102, NONE, LAYER},  // t31
         {170'000_ms, 7, add_clamp_render, SCREEN, LAYER, SCREEN},
         // From 180 s: no backdrop; the end picture, the white fade, kelp3.
         {182'000_ms, 0, nullptr, 0, 0, 0},
-        {182'000_ms, 8, copycon_render, BLACK2, NONE, SCREEN},
-        {182'000_ms, 9, copytrans_render, WHITE, NONE, SCREEN},
-        {182'000_ms, 10, copyadd_render, KELP3, KELP3, SCREEN},
+        {182'000_ms, 8, copycon_render, 156, NONE, SCREEN},  // black2
+        {182'000_ms, 9, copytrans_render, 154, NONE, SCREEN},  // white
+        {182'000_ms, 10, copyadd_render, 168, 168, SCREEN},  // kelp3
     };
     for (const Expect& c : cases) {
         SCOPED_TRACE("track " + std::to_string(c.track) + " at " + std::to_string(c.t) + " us");
