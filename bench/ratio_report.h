@@ -1,13 +1,16 @@
 // The console table of a benchmark run, then each benchmark's CPU time per
 // frame, and per pixel where it counts pixels, as a ratio to each floor
 // measured in the same run. The machines are shared and noisy: only ratios
-// are worth comparing. With --benchmark_repetitions the medians are used.
+// are worth comparing. With --benchmark_repetitions the medians are used, and
+// the fastest repetitions give a second ratio ("fastest"): other work on the
+// machine only ever adds time, so the quietest runs compare best, the more so
+// with --benchmark_enable_random_interleaving.
 #pragma once
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,12 @@ inline void count_pixels(benchmark::State& state, int pixels) {
         static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A yardstick: the benchmark that measures it and what it does.
+// A yardstick: the benchmark that measures it, what it does, and the
+// benchmarks measured against it (every one of the run when none are named).
 struct Floor {
     std::string benchmark;
     std::string what;
+    std::vector<std::string> measured = {};
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -48,13 +53,25 @@ public:
             const auto base =
                 std::find_if(times_.begin(), times_.end(), [&](const Times& t) { return t.name == floor.benchmark; });
             if (base == times_.end()) continue;
+            const auto shown = [&](const Times& t) {
+                return floor.measured.empty() || t.name == floor.benchmark ||
+                       std::find(floor.measured.begin(), floor.measured.end(), t.name) != floor.measured.end();
+            };
+            int width = 32;
+            for (const Times& t : times_)
+                if (shown(t)) width = std::max(width, static_cast<int>(t.name.size()));
             const double frame = median(base->cpuNs);
+            const double fastest = *std::min_element(base->cpuNs.begin(), base->cpuNs.end());
             const double pixel = base->pixels > 0 ? frame / base->pixels : 0.0;
             std::printf("\nCPU time against %s (%.2f us per frame):\n", floor.what.c_str(), frame / 1000.0);
-            std::printf("  %-32s %12s %10s %10s\n", "benchmark", "us/frame", "per frame", "per pixel");
+            std::printf("  %-*s %12s %10s %10s %10s\n", width, "benchmark", "us/frame", "per frame", "fastest",
+                        "per pixel");
             for (const Times& t : times_) {
+                if (!shown(t)) continue;
                 const double ns = median(t.cpuNs);
-                std::printf("  %-32s %12.2f %9.2fx", t.name.c_str(), ns / 1000.0, ns / frame);
+                const double best = *std::min_element(t.cpuNs.begin(), t.cpuNs.end());
+                std::printf("  %-*s %12.2f %9.2fx %9.2fx", width, t.name.c_str(), ns / 1000.0, ns / frame,
+                            best / fastest);
                 if (t.pixels > 0 && pixel > 0) std::printf(" %9.2fx", ns / t.pixels / pixel);
                 std::printf("\n");
             }
@@ -83,10 +100,10 @@ private:
 };
 
 // The body of a benchmark program's main.
-inline int run_with_ratios(int argc, char** argv, std::initializer_list<Floor> floors) {
+inline int run_with_ratios(int argc, char** argv, std::vector<Floor> floors) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter(floors);
+    RatioReporter reporter(std::move(floors));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

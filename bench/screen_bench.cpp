@@ -1,13 +1,18 @@
-// The presentation and the sound expansion: the frame drawn 4x2 into screens
-// of common sizes, against a plain per-screen-pixel loop for scale, and one
-// audio callback's worth of samples.
+// The presentation and the sound expansion. The frame and the border are
+// drawn into 16- and 32-bit screens, each beside its floor measured in the
+// same run: a plain store loop that fills the same screen rows with one
+// colour, the same output bytes and nothing else. The ratios are printed at
+// the end.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "output/screen.h"
 #include "output/sound_stream.h"
+#include "runtime/dispatch.h"
 
 namespace {
 
@@ -17,47 +22,89 @@ std::vector<std::uint32_t> frame_words() {
     return words;
 }
 
-void BM_DrawFrame(benchmark::State& state) {
-    const auto w = static_cast<std::int32_t>(state.range(0));
-    const auto h = static_cast<std::int32_t>(state.range(1));
-    std::vector<std::uint16_t> screen(static_cast<std::size_t>(w) * h);
-    const std::vector<std::uint32_t> words = frame_words();
-    const Target16 target{screen.data(), w, h, 2 * w};
-    for (auto _ : state) {
-        draw_frame(target, words.data());
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
-    }
+// The floor's loops, built like the kernels (runtime/dispatch.h) and out of
+// line so that nothing of the benchmark loop is folded in.
+[[gnu::noinline]] WIDE_KERNEL void fill_row(std::uint16_t* row, std::int32_t n, std::uint16_t colour) {
+    for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
 }
-BENCHMARK(BM_DrawFrame)->Args({640, 400})->Args({1920, 1080})->Args({320, 200});
+[[gnu::noinline]] WIDE_KERNEL void fill_row(std::uint32_t* row, std::int32_t n, std::uint32_t colour) {
+    for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
+}
 
-// Each of the 163840 screen pixels converted on its own, with the divisions a
-// straightforward enlargement would do: what the one-pass loop is measured
-// against.
-void BM_DrawFramePerScreenPixel(benchmark::State& state) {
-    std::vector<std::uint16_t> screen(640 * 400);
-    const std::vector<std::uint32_t> words = frame_words();
-    for (auto _ : state) {
-        for (int y = 0; y < 256; ++y) {
-            for (int x = 0; x < 640; ++x) screen[(72 + y) * 640 + x] = rgb565_from_word(words[y / 2 * 160 + x / 4]);
+// A screen of w x h pixels of 16 or 32 bits, rows packed.
+template <class Pixel>
+struct Screen {
+    std::vector<Pixel> pixels;
+    std::int32_t w, h;
+    Screen(std::int32_t width, std::int32_t height)
+        : pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)), w(width), h(height) {}
+    auto target() {
+        const std::int32_t pitch = w * static_cast<std::int32_t>(sizeof(Pixel));
+        if constexpr (sizeof(Pixel) == 2) {
+            return Target16{pixels.data(), w, h, pitch};
+        } else {
+            return Target32{pixels.data(), w, h, pitch, XRGB8888};
         }
-        benchmark::DoNotOptimize(screen.data());
-        benchmark::ClobberMemory();
     }
-}
-BENCHMARK(BM_DrawFramePerScreenPixel);
+};
 
-void BM_DrawBorder(benchmark::State& state) {
-    std::vector<std::uint16_t> screen(640 * 400);
-    static std::array<std::uint8_t, BORDER_BYTES> border{};
-    const Target16 target{screen.data(), 640, 400, 1280};
+// The screen pixels a picture of size (w, h) at scale 1 covers, clipped.
+ScreenRect covered(std::int32_t width, std::int32_t height, ScreenCorner at, std::int32_t w, std::int32_t h) {
+    const std::int32_t x0 = std::max(at.x, 0), y0 = std::max(at.y, 0);
+    return {x0, y0, std::min(at.x + w, width) - x0, std::min(at.y + h, height) - y0};
+}
+
+template <class Pixel>
+void store_floor(benchmark::State& state, Screen<Pixel>& screen, ScreenRect r) {
     for (auto _ : state) {
-        draw_border(target, border);
-        benchmark::DoNotOptimize(screen.data());
+        for (std::int32_t y = r.y; y < r.y + r.h; ++y)
+            fill_row(screen.pixels.data() + static_cast<std::size_t>(y) * screen.w + r.x, r.w, static_cast<Pixel>(y));
+        benchmark::DoNotOptimize(screen.pixels.data());
         benchmark::ClobberMemory();
     }
+    bench::count_pixels(state, r.w * r.h);
 }
-BENCHMARK(BM_DrawBorder);
+
+template <class Pixel>
+void frame_floor(benchmark::State& state, std::int32_t w, std::int32_t h, std::int32_t scale) {
+    Screen<Pixel> screen(w, h);
+    store_floor(state, screen, frame_rect(w, h, scale));
+}
+
+template <class Pixel>
+void draw_frame_bench(benchmark::State& state, std::int32_t w, std::int32_t h, std::int32_t scale) {
+    Screen<Pixel> screen(w, h);
+    const std::vector<std::uint32_t> words = frame_words();
+    const auto target = screen.target();
+    for (auto _ : state) {
+        draw_frame(target, words.data(), scale);
+        benchmark::DoNotOptimize(screen.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    const ScreenRect r = frame_rect(w, h, scale);
+    bench::count_pixels(state, r.w * r.h);
+}
+
+template <class Pixel>
+void border_floor(benchmark::State& state, std::int32_t w, std::int32_t h, std::int32_t scale) {
+    Screen<Pixel> screen(w, h);
+    store_floor(state, screen, covered(w, h, border_origin(w, h, scale), SCREEN_MIN_W * scale, SCREEN_MIN_H * scale));
+}
+
+template <class Pixel>
+void draw_border_bench(benchmark::State& state, std::int32_t w, std::int32_t h, std::int32_t scale) {
+    Screen<Pixel> screen(w, h);
+    static std::array<std::uint8_t, BORDER_BYTES> border{};
+    for (std::size_t i = 0; i < border.size(); ++i) border[i] = static_cast<std::uint8_t>(i * 37);
+    const auto target = screen.target();
+    for (auto _ : state) {
+        draw_border(target, border, scale);
+        benchmark::DoNotOptimize(screen.pixels.data());
+        benchmark::ClobberMemory();
+    }
+    const ScreenRect r = covered(w, h, border_origin(w, h, scale), SCREEN_MIN_W * scale, SCREEN_MIN_H * scale);
+    bench::count_pixels(state, r.w * r.h);
+}
 
 void BM_SoundExpand8192(benchmark::State& state) {
     static std::array<std::uint8_t, SOUND_BYTES> data{};
@@ -71,6 +118,45 @@ void BM_SoundExpand8192(benchmark::State& state) {
 }
 BENCHMARK(BM_SoundExpand8192);
 
+// The screens measured: the recorder's (and a 640x400 player's) at both
+// depths, and a 1920x1080 desktop at scale 2 (-fit), where the frame covers
+// 1280 x 512 pixels.
+struct Case {
+    const char* name;
+    std::int32_t w, h, scale;
+    bool wide;  // 32-bit pixels
+};
+constexpr Case CASES[] = {
+    {"640x400x16 scale 1", 640, 400, 1, false},
+    {"640x400x32 scale 1", 640, 400, 1, true},
+    {"1920x1080x16 scale 2", 1920, 1080, 2, false},
+    {"1920x1080x32 scale 2", 1920, 1080, 2, true},
+};
+
+// Registers a picture's benchmark and its floor for a case; returns the floor.
+using ScreenBench = void (*)(benchmark::State&, std::int32_t, std::int32_t, std::int32_t);
+bench::Floor register_pair(const char* picture, const Case& c, ScreenBench draw, ScreenBench floor) {
+    const std::string drawn = std::string(picture) + " " + c.name;
+    const std::string stored = std::string("store floor, ") + picture + " " + c.name;
+    benchmark::RegisterBenchmark(drawn.c_str(), draw, c.w, c.h, c.scale);
+    benchmark::RegisterBenchmark(stored.c_str(), floor, c.w, c.h, c.scale);
+    return {stored, std::string("a store loop over the ") + picture + "'s screen rows, " + c.name, {drawn}};
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    std::vector<bench::Floor> floors;
+    for (const Case& c : CASES) {
+        floors.push_back(c.wide ? register_pair("draw_frame", c, draw_frame_bench<std::uint32_t>,
+                                                frame_floor<std::uint32_t>)
+                                : register_pair("draw_frame", c, draw_frame_bench<std::uint16_t>,
+                                                frame_floor<std::uint16_t>));
+    }
+    // The border is drawn once per run; measured at scale 1.
+    floors.push_back(
+        register_pair("draw_border", CASES[0], draw_border_bench<std::uint16_t>, border_floor<std::uint16_t>));
+    floors.push_back(
+        register_pair("draw_border", CASES[1], draw_border_bench<std::uint32_t>, border_floor<std::uint32_t>));
+    return bench::run_with_ratios(argc, argv, std::move(floors));
+}

@@ -77,54 +77,70 @@ private:
     bool ended_ = false;  // fread found the end (or an error): no more bytes
 };
 
+// One step of the fast path at p, out: the eight bytes at p are looked at as
+// one little-endian word. x & (x << 1) keeps bit 7 of each byte whose bits 7
+// and 6 are both set (the shift moves bit 6 up within its byte; bit 7 moves
+// into the next byte's bit 0, which the mask drops), so the literal bytes
+// before the first run code are copied in one store, all eight when there is
+// none; that run follows, in one store of eight bytes or, when longer, eight
+// (a fixed count, cheaper than a loop that stops). A step reads p[0, 9) and
+// consumes at most 9 bytes; it stores into out[0, 71) and moves out on by at
+// most 70, and by at most 32 times what it consumes (a run of 63 from two
+// bytes).
+constexpr std::int32_t STEP_READ = 9, STEP_CONSUMED = 9, STEP_STORED = 71, STEP_ADVANCE = 70;
+constexpr std::int32_t STEP_EXPANSION = 32;
+
+inline void decode_step(const std::uint8_t*& p, std::uint8_t*& out) {
+    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
+    constexpr std::uint64_t BYTE_ONES = 0x0101010101010101u;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    std::memcpy(out, &x, 8);
+    const std::uint64_t codes = x & (x << 1) & TOP_BITS;
+    if (codes == 0) {
+        p += 8;
+        out += 8;
+        return;
+    }
+    const std::uint8_t* const code = p + (static_cast<std::uint32_t>(std::countr_zero(codes)) >> 3);
+    const std::size_t n = code[0] - 0xC0u;  // a run code has both top bits set
+    const std::uint64_t fill = code[1] * BYTE_ONES;
+    out += code - p;
+    p = code + 2;
+    std::memcpy(out, &fill, 8);
+    if (n > 8) [[unlikely]] {
+        for (std::size_t i = 8; i < 64; i += 8) std::memcpy(out + i, &fill, 8);
+    }
+    out += n;
+}
+
 // Decodes run-length codes into pixels[produced..count), stopping after the
 // first code that reaches count: bytes without both top bits set are pixels,
 // any other byte c repeats the next byte c & 0x3F times (cut at the last
 // pixel). Reads past the end of the file give 255.
 //
-// While at least 72 pixels are still to come and 10 bytes are buffered,
-// eight input bytes are looked at in one 64-bit word: x & (x << 1) keeps
-// bit 7 of each byte whose bits 7 and 6 are both set (the shift moves bit 6
-// up within its byte; bit 7 moves into the next byte's bit 0, which the mask
-// drops), so the literal bytes before the first run code are copied in one
-// store. A step (eight literals, or up to seven and a run of at most 63)
-// then ends before the last pixel, so no run needs cutting; its stores may
-// run up to 15 bytes past the pixels produced, which later codes overwrite.
+// Where whole steps fit, decode_step runs two at a time under one bound: while
+// p is at most `stop`, two steps read only buffered bytes and store only
+// inside the picture (their stores past the pixels produced are overwritten
+// by later codes). Elsewhere, near the end of the picture and of the buffer,
+// one code at a time.
 void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
     static_assert(std::endian::native == std::endian::little, "the first byte is the low end of the word");
-    constexpr std::uint64_t TOP_BITS = 0x8080808080808080u;
-    constexpr std::uint64_t BYTE_ONES = 0x0101010101010101u;
-    constexpr std::int32_t MARGIN = 72;  // pixels a step may produce or store, rounded up
+    constexpr std::int32_t READ = STEP_CONSUMED + STEP_READ;     // two steps' reads from p
+    constexpr std::int32_t MARGIN = STEP_ADVANCE + STEP_STORED;  // two steps' stores from out
     std::int32_t produced = 0;
     while (produced < count) {
-        const std::uint8_t* p = in.ahead(10);
-        if (count - produced >= MARGIN && in.available() >= 10) {
-            // A step moves out on by at most 32 times what it reads (a run of
-            // 63 from two bytes), so one bound on p keeps both in range.
-            const std::size_t room = static_cast<std::size_t>(count - produced - MARGIN) / 32;
-            const std::uint8_t* const stop = p + std::min(in.available() - 10, room);
+        const std::uint8_t* p = in.ahead(READ);
+        if (count - produced >= MARGIN && in.available() >= READ) {
+            // Two steps move out on by at most STEP_EXPANSION times what they
+            // consume, so one bound on p keeps both in range.
+            const std::size_t room = static_cast<std::size_t>(count - produced - MARGIN) / STEP_EXPANSION;
+            const std::uint8_t* const stop = p + std::min(in.available() - READ, room);
             const std::uint8_t* const begin = p;
             std::uint8_t* out = pixels + produced;
             while (p <= stop) {
-                std::uint64_t x;
-                std::memcpy(&x, p, 8);
-                std::memcpy(out, p, 8);
-                const std::uint64_t codes = x & (x << 1) & TOP_BITS;
-                if (codes == 0) {
-                    p += 8;
-                    out += 8;
-                    continue;
-                }
-                const int literals = std::countr_zero(codes) >> 3;
-                p += literals;
-                out += literals;
-                const int n = p[0] & 0x3F;
-                const std::uint64_t fill = p[1] * BYTE_ONES;
-                p += 2;
-                std::memcpy(out, &fill, 8);
-                std::memcpy(out + 8, &fill, 8);
-                for (int i = 16; i < n; i += 8) std::memcpy(out + i, &fill, 8);
-                out += n;
+                decode_step(p, out);
+                decode_step(p, out);
             }
             in.consume(static_cast<std::size_t>(p - begin));
             produced = static_cast<std::int32_t>(out - pixels);
@@ -175,17 +191,24 @@ Bitmap* pcx_load(const char* path) {
     in.next();  // palette marker, not checked
     b->palette = static_cast<std::uint32_t*>(checked_alloc(1024));
     b->basePalette = static_cast<std::uint32_t*>(checked_alloc(1024));
-    // The 768 palette bytes, 255 for each one past the end of the file.
-    std::uint8_t rgb[768];
-    const std::uint8_t* ahead = in.ahead(sizeof rgb);
-    const std::size_t present = std::min(in.available(), sizeof rgb);
+    // The 768 palette bytes, 255 for each one past the end of the file, and
+    // a spare byte so that the last entry reads as a whole word.
+    constexpr std::size_t PALETTE_BYTES = 768;
+    std::uint8_t rgb[PALETTE_BYTES + 1];
+    const std::uint8_t* ahead = in.ahead(PALETTE_BYTES);
+    const std::size_t present = std::min(in.available(), PALETTE_BYTES);
     std::memcpy(rgb, ahead, present);
-    std::memset(rgb + present, 255, sizeof rgb - present);
+    std::memset(rgb + present, 255, PALETTE_BYTES - present);
+    rgb[PALETTE_BYTES] = 0;
     for (int i = 0; i < 256; ++i) {
-        const std::uint32_t r = rgb[3 * i] >> 2u, g = rgb[3 * i + 1] >> 2u, bl = rgb[3 * i + 2] >> 2u;
-        b->palette[i] = (r << 8) | (g << 16) | (bl << 24);
-        b->basePalette[i] = b->palette[i];
+        // Red, green and blue in bytes 0-2 of a little-endian word: one shift
+        // moves each up a byte and down two bits (red to bits 8-13, green
+        // 16-21, blue 24-29), the mask drops the bits that fall out.
+        std::uint32_t word;
+        std::memcpy(&word, rgb + 3 * i, 4);
+        b->palette[i] = (word << 6) & 0x3f3f3f00u;
     }
+    std::memcpy(b->basePalette, b->palette, 1024);
     b->depth = DEPTH_CLUT;
     return b;
 }

@@ -9,8 +9,13 @@ Target16 target_of(MemoryBackend::Screen& screen) {
 
 }  // namespace
 
+// The screen is drawn whole by the border at open_video, and the border
+// buffer filled whole by border_load: neither is zeroed beforehand (three
+// quarters of a megabyte at start-up).
+static_assert(MemoryBackend::WIDTH == 2 * BORDER_W && MemoryBackend::HEIGHT == 2 * BORDER_H,
+              "the border at scale 1 covers the whole screen");
 MemoryBackend::MemoryBackend(std::int32_t fps, std::span<const std::int32_t> skipAtMs, bool drawScreen)
-    : fps_(fps), skips_(skipAtMs), screen_(drawScreen ? std::make_unique<Screen>() : nullptr) {}
+    : fps_(fps), skips_(skipAtMs), screen_(drawScreen ? std::make_unique_for_overwrite<Screen>() : nullptr) {}
 
 std::uint32_t MemoryBackend::ticks_ms() {
     return static_cast<std::uint32_t>(frames_ * 1000 / fps_ + sleptMs_);
@@ -18,8 +23,7 @@ std::uint32_t MemoryBackend::ticks_ms() {
 
 void MemoryBackend::open_video() {
     if (!screen_) return;
-    screen_->fill(0);
-    const auto border = std::make_unique<std::array<std::uint8_t, BORDER_BYTES>>();
+    const auto border = std::make_unique_for_overwrite<std::array<std::uint8_t, BORDER_BYTES>>();
     border_load(*border);
     draw_border(target_of(*screen_), *border);
 }

@@ -1,9 +1,13 @@
 // The frame and border drawn enlarged into a 16- or 32-bit buffer, and the
 // border file read. One scaled blit serves all: each source pixel converted
-// once, its first screen row written, the other rows of its band copied.
+// once, its first screen row written, the other rows of its band copied. The
+// common cases (the frame at scales 1 and 2, the border at scale 1) write
+// each band's first two rows in one vectorised pass, every band in one call.
 #include "output/screen.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +15,7 @@
 #include <string>
 #include <type_traits>
 
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 
 namespace {
@@ -53,13 +58,168 @@ Span visible_span(std::int32_t origin, std::int32_t scale, std::int32_t limit, s
             static_cast<std::int32_t>(std::clamp<std::int64_t>(last, 0, count))};
 }
 
+// The pictures' colours as RGB565 in the high half of a 32-bit value (the
+// low half zero): the width vector code works in without packing, and a
+// 16-bit target's two equal pixels are then one shift and or away.
+//
+// A frame word's three terms straight from the word: ((red >> 1) << 11) is
+// bits 9-13 of the word in bits 27-31, green << 5 its bits 16-23 in bits
+// 21-28, blue >> 1 its bits 25-31 in bits 16-22; their sum kept to 32 bits
+// is rgb565_from_word in the high half for every word.
+std::uint32_t rgb565_high_of_word(std::uint32_t word) {
+    return ((word << 18) & 0xf8000000) + ((word << 5) & 0x1fe00000) + ((word >> 9) & 0x007f0000);
+}
+// A border pixel's 4 bytes (ignored, red, green, blue) read as a
+// little-endian word: rgb565_from_rgb8 of its bytes 1, 2 and 3.
+std::uint32_t rgb565_high_of_border(std::uint32_t word) {
+    return ((word << 16) & 0xf8000000) | ((word << 3) & 0x07e00000) | ((word >> 11) & 0x001f0000);
+}
+
+// RGB565 (in the high half) as the target's pixels. The band kernels below
+// store Units: two equal 16-bit pixels at a time, or one 32-bit pixel.
+struct To16 {
+    using Pixel = std::uint16_t;
+    using Unit = std::uint32_t;
+    Pixel pixel(std::uint32_t high) const { return static_cast<Pixel>(high >> 16); }
+    Unit unit(std::uint32_t high) const { return high | high >> 16; }
+};
+struct To32 {
+    using Pixel = std::uint32_t;
+    using Unit = std::uint32_t;
+    Rgb32Layout layout;
+    Pixel pixel(std::uint32_t high) const { return rgb32_from_565(static_cast<std::uint16_t>(high >> 16), layout); }
+    Unit unit(std::uint32_t high) const { return pixel(high); }
+};
+// rgb32_from_565(c, XRGB8888), the layout of 24-bit desktops, in fewer
+// steps: red and blue widened together (times 33 puts each channel's top bits
+// below it), green on its own. The same for every c (the tests draw all 65536).
+struct ToXrgb8888 {
+    using Pixel = std::uint32_t;
+    using Unit = std::uint32_t;
+    Pixel pixel(std::uint32_t high) const {
+        const std::uint32_t c = high >> 16, rb = (c & 0xf81f) + ((c & 0xf81f) << 5);
+        return ((rb << 3) & 0xff0000) | ((c << 5) & 0xfc00) | ((c >> 1) & 0x0300) | ((rb >> 2) & 0xff);
+    }
+    Unit unit(std::uint32_t high) const { return pixel(high); }
+};
+
+// The pictures' pixels, counted from the first one given, rows one after the
+// other: pixel(i) and unit(i) give pixel i in the target's form.
+template <class Convert>
+struct FrameWords {
+    static constexpr std::int32_t BLOCK = 4;  // pixels wide at scale 1
+    const std::uint32_t* words;
+    Convert convert;
+    FrameWords from(std::int32_t i) const { return {words + i, convert}; }
+    auto pixel(std::int32_t i) const { return convert.pixel(rgb565_high_of_word(words[i])); }
+    auto unit(std::int32_t i) const { return convert.unit(rgb565_high_of_word(words[i])); }
+};
+template <class Convert>
+struct BorderBytes {
+    static constexpr std::int32_t BLOCK = 2;
+    const std::uint8_t* bytes;
+    Convert convert;
+    std::uint32_t word(std::int32_t i) const {
+        static_assert(std::endian::native == std::endian::little, "byte 1 is bits 8-15 of the word");
+        std::uint32_t w;
+        std::memcpy(&w, bytes + 4 * i, 4);
+        return w;
+    }
+    BorderBytes from(std::int32_t i) const { return {bytes + 4 * i, convert}; }
+    auto pixel(std::int32_t i) const { return convert.pixel(rgb565_high_of_border(word(i))); }
+    auto unit(std::int32_t i) const { return convert.unit(rgb565_high_of_border(word(i))); }
+};
+
+// Whole bands in a row: `bands` source rows of `count` pixels (srcW apart,
+// from the source's first pixel), each band sy screen rows tall from `row`
+// on, every pixel shown whole, screen rows `stride` pixels apart.
+template <class Pixel>
+struct BandRun {
+    Pixel* row;
+    std::ptrdiff_t stride;
+    std::int32_t count, bands, srcW, sy;
+};
+
+// A band's first two rows: count source pixels drawn R wide into row and
+// below, each converted once and stored 2R times.
+template <std::int32_t R, class Source, class Pixel>
+[[gnu::always_inline]] inline void two_rows(const Source& source, std::int32_t count, Pixel* __restrict row,
+                                            Pixel* __restrict below) {
+    using Unit = decltype(source.unit(0));
+    constexpr std::int32_t UNIT_PIXELS = sizeof(Unit) / sizeof(Pixel);
+    LOOP_WITHOUT_OVERLAP
+    for (std::int32_t i = 0; i < count; ++i) {
+        const Unit u = source.unit(i);
+        for (std::int32_t k = 0; k < R; k += UNIT_PIXELS) {
+            std::memcpy(row + R * i + k, &u, sizeof u);
+            std::memcpy(below + R * i + k, &u, sizeof u);
+        }
+    }
+}
+
+// The common bands, blocks R wide: the first two rows of each in one pass
+// (a plain loop for the vectoriser, built also for AVX2: runtime/dispatch.h),
+// the others copies.
+template <std::int32_t R, class Source, class Pixel>
+WIDE_KERNEL void draw_bands(Source source, BandRun<Pixel> run) {
+    Pixel* row = run.row;
+    if (run.sy == 2) {
+        // Scale 1 on its own: without the copies' calls in the band loop,
+        // GCC sets the pixel loop up more cheaply (a tenth fewer instructions
+        // a frame).
+        for (std::int32_t b = 0; b < run.bands; ++b, row += 2 * run.stride)
+            two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(run.count) * R * sizeof(Pixel);
+    for (std::int32_t b = 0; b < run.bands; ++b, row += run.sy * run.stride) {
+        two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
+        for (std::int32_t r = 2; r < run.sy; ++r) std::memcpy(row + r * run.stride, row, bytes);
+    }
+}
+
+// Draws whole bands with a band kernel where one serves: the frame at scale
+// 1 (the recorder and most players) and 2 (a 1920x1080 desktop with -fit),
+// the border at scale 1. False where none does.
+template <class Convert, class Pixel>
+bool draw_whole_bands(const FrameWords<Convert>& source, std::int32_t sx, const BandRun<Pixel>& run) {
+    if (sx == 4) {
+        draw_bands<4>(source, run);
+    } else if (sx == 8) {
+        draw_bands<8>(source, run);
+    } else {
+        return false;
+    }
+    return true;
+}
+template <class Convert, class Pixel>
+bool draw_whole_bands(const BorderBytes<Convert>& source, std::int32_t sx, const BandRun<Pixel>& run) {
+    if (sx != 2) return false;
+    draw_bands<2>(source, run);
+    return true;
+}
+
+// Any other row of whole blocks: count source pixels, each sx wide, from p
+// on. A block is C equal pixels repeated sx / C times (sx a multiple of C),
+// so that every store has a size the compiler knows.
+template <std::int32_t C, class Source, class Pixel>
+void fill_blocks(const Source& source, std::int32_t count, std::int32_t sx, Pixel* p) {
+    const std::int32_t repeats = sx / C;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::array<Pixel, C> block;
+        block.fill(source.pixel(i));
+        for (std::int32_t r = 0; r < repeats; ++r, p += C) std::memcpy(p, block.data(), sizeof block);
+    }
+}
+
 // Draws a srcW x srcH picture with each pixel sx wide and sy tall, its
-// top-left corner at origin, clipped to the visible part of the rows.
-// pixel(i) gives the screen value of source pixel i (row-major) and is called
-// once per source pixel that shows.
-template <class Pixel, class PixelFn>
+// top-left corner at origin, clipped to the visible part of the rows. Each
+// source pixel that shows is converted once per band: the band's first row is
+// drawn, the other rows are copies. The bands shown whole go to a band kernel
+// in one call where one serves.
+template <class Pixel, class Source>
 void draw_scaled(const Rows<Pixel>& to, ScreenCorner origin, std::int32_t srcW, std::int32_t srcH, std::int32_t sx,
-                 std::int32_t sy, PixelFn pixel) {
+                 std::int32_t sy, const Source& source) {
     if (!to.pixels || to.visibleW <= 0 || to.visibleH <= 0) return;
     const Span xs = visible_span(origin.x, sx, to.visibleW, srcW);
     const Span ys = visible_span(origin.y, sy, to.visibleH, srcH);
@@ -70,50 +230,64 @@ void draw_scaled(const Rows<Pixel>& to, ScreenCorner origin, std::int32_t srcW, 
     const std::int64_t right = std::min<std::int64_t>(to.visibleW, origin.x + std::int64_t{xs.last} * sx);
     const bool wholeRow = left == origin.x + std::int64_t{xs.first} * sx &&
                           right == origin.x + std::int64_t{xs.last} * sx;
+    const std::int32_t count = xs.last - xs.first;
+
+    // The bands [whole.first, whole.last) have every row on screen.
+    Span whole{ys.first, ys.first};
+    if (wholeRow) {
+        const std::int64_t first = origin.y >= 0 ? 0 : (-std::int64_t{origin.y} + sy - 1) / sy;
+        const std::int64_t last = (std::int64_t{to.visibleH} - origin.y) / sy;
+        whole = {static_cast<std::int32_t>(std::clamp<std::int64_t>(first, ys.first, ys.last)),
+                 static_cast<std::int32_t>(std::clamp<std::int64_t>(last, ys.first, ys.last))};
+        if (whole.first < whole.last) {
+            const BandRun<Pixel> run{to.pixels + (origin.y + std::int64_t{whole.first} * sy) * to.stride + left,
+                                     to.stride, count, whole.last - whole.first, srcW, sy};
+            if (!draw_whole_bands(source.from(whole.first * srcW + xs.first), sx, run)) whole = {ys.first, ys.first};
+        }
+    }
+
     for (std::int32_t y = ys.first; y < ys.last; ++y) {
+        if (y >= whole.first && y < whole.last) continue;
         const std::int64_t top = std::max<std::int64_t>(0, origin.y + std::int64_t{y} * sy);
         const std::int64_t bottom = std::min<std::int64_t>(to.visibleH, origin.y + std::int64_t{y + 1} * sy);
         Pixel* row = to.pixels + top * to.stride;
-        if (wholeRow && sx == 4) {
-            // The frame at scale 1, the path taken every frame.
-            Pixel* p = row + left;
-            for (std::int32_t x = xs.first; x < xs.last; ++x, p += 4) {
-                const Pixel c = pixel(y * srcW + x);
-                p[0] = c;
-                p[1] = c;
-                p[2] = c;
-                p[3] = c;
-            }
-        } else if (wholeRow) {
-            Pixel* p = row + left;
-            for (std::int32_t x = xs.first; x < xs.last; ++x, p += sx) std::fill_n(p, sx, pixel(y * srcW + x));
+        if (wholeRow) {
+            fill_blocks<Source::BLOCK>(source.from(y * srcW + xs.first), count, sx, row + left);
         } else {
             for (std::int32_t x = xs.first; x < xs.last; ++x) {
                 const std::int64_t a = std::max<std::int64_t>(left, origin.x + std::int64_t{x} * sx);
                 const std::int64_t b = std::min<std::int64_t>(right, origin.x + std::int64_t{x + 1} * sx);
-                std::fill(row + a, row + b, pixel(y * srcW + x));
+                std::fill(row + a, row + b, source.pixel(y * srcW + x));
             }
         }
         const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(Pixel);
-        for (std::int64_t r = top + 1; r < bottom; ++r) std::memcpy(to.pixels + r * to.stride + left, row + left, bytes);
+        for (std::int64_t r = top + 1; r < bottom; ++r)
+            std::memcpy(to.pixels + r * to.stride + left, row + left, bytes);
     }
 }
 
 template <class Target, class Convert>
 void draw_frame_as(const Target& target, const std::uint32_t* words, std::int32_t scale, Convert convert) {
     draw_scaled(rows_of(target), frame_origin(target.width, target.height, scale), FRAME_W, FRAME_H, 4 * scale,
-                2 * scale, [words, convert](std::int32_t i) { return convert(rgb565_from_word(words[i])); });
+                2 * scale, FrameWords<Convert>{words, convert});
 }
 
 template <class Target, class Convert>
 void draw_border_as(const Target& target, std::span<const std::uint8_t, BORDER_BYTES> border, std::int32_t scale,
                     Convert convert) {
-    const std::uint8_t* bytes = border.data();
     draw_scaled(rows_of(target), border_origin(target.width, target.height, scale), BORDER_W, BORDER_H, 2 * scale,
-                2 * scale, [bytes, convert](std::int32_t i) {
-                    const std::uint8_t* p = bytes + 4 * i;
-                    return convert(rgb565_from_rgb8(p[1], p[2], p[3]));
-                });
+                2 * scale, BorderBytes<Convert>{border.data(), convert});
+}
+
+// Calls draw with the conversion to a 32-bit layout: the shorter one for
+// XRGB8888.
+template <class Draw>
+void with_rgb32(Rgb32Layout layout, Draw draw) {
+    if (layout == XRGB8888) {
+        draw(ToXrgb8888{});
+    } else {
+        draw(To32{layout});
+    }
 }
 
 std::int32_t clamp_scale(std::int32_t scale) { return std::clamp(scale, 1, SCALE_MAX); }
@@ -135,21 +309,19 @@ std::int32_t fit_scale(std::int32_t width, std::int32_t height) {
 }
 
 void draw_frame(const Target16& target, const std::uint32_t* words, std::int32_t scale) {
-    draw_frame_as(target, words, clamp_scale(scale), [](std::uint16_t c) { return c; });
+    draw_frame_as(target, words, clamp_scale(scale), To16{});
 }
 
 void draw_frame(const Target32& target, const std::uint32_t* words, std::int32_t scale) {
-    const Rgb32Layout layout = target.layout;
-    draw_frame_as(target, words, clamp_scale(scale), [layout](std::uint16_t c) { return rgb32_from_565(c, layout); });
+    with_rgb32(target.layout, [&](auto convert) { draw_frame_as(target, words, clamp_scale(scale), convert); });
 }
 
 void draw_border(const Target16& target, std::span<const std::uint8_t, BORDER_BYTES> border, std::int32_t scale) {
-    draw_border_as(target, border, clamp_scale(scale), [](std::uint16_t c) { return c; });
+    draw_border_as(target, border, clamp_scale(scale), To16{});
 }
 
 void draw_border(const Target32& target, std::span<const std::uint8_t, BORDER_BYTES> border, std::int32_t scale) {
-    const Rgb32Layout layout = target.layout;
-    draw_border_as(target, border, clamp_scale(scale), [layout](std::uint16_t c) { return rgb32_from_565(c, layout); });
+    with_rgb32(target.layout, [&](auto convert) { draw_border_as(target, border, clamp_scale(scale), convert); });
 }
 
 void border_load(std::span<std::uint8_t, BORDER_BYTES> border) {

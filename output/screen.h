@@ -46,6 +46,7 @@ struct Rgb32Layout {
     std::uint8_t red;
     std::uint8_t green;
     std::uint8_t blue;
+    bool operator==(const Rgb32Layout&) const = default;
 };
 constexpr Rgb32Layout XRGB8888 = {16, 8, 0};
 

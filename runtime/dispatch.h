@@ -7,7 +7,10 @@
 // on the vector width.
 #pragma once
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Defining SIXBIT_BASELINE_ONLY (-DSIXBIT_BASELINE_ONLY in CMAKE_CXX_FLAGS)
+// builds the baseline copies alone: how the benchmarks measure them on a
+// processor that has AVX2.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(SIXBIT_BASELINE_ONLY)
 #define WIDE_KERNEL __attribute__((target_clones("avx2", "default")))
 #else
 #define WIDE_KERNEL
@@ -21,4 +24,13 @@
 #else
 #define HAVE_VECTOR_UNITS 0
 #endif
+#endif
+
+// Placed before a loop whose stores never overlap its loads (nor one
+// another): GCC's vectoriser then emits no run-time overlap checks, which a
+// loop started once per screen row pays every time.
+#if defined(__GNUC__) && !defined(__clang__)
+#define LOOP_WITHOUT_OVERLAP _Pragma("GCC ivdep")
+#else
+#define LOOP_WITHOUT_OVERLAP
 #endif

@@ -45,12 +45,15 @@ ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfi
     fatal_set_shutdown(shutdown_devices);
     fatal_set_demo_time(0);  // what a fatal error reports until the first frame
 
-    // The demo clock: the backend's ticks from here on.
+    ShowRun run{&backend, &scene, config, 0, 0, 0, 0, INPUT_NONE};
+    backend.open_video();
+    // The clocks' references, read once the backend's timer runs: SDL's ticks
+    // count from SDL_Init, which opening the video does, and a reading before
+    // it comes from another base.
     clock_set_source(config.timingClock ? config.timingClock : backend_ticks);
     clock_start();
-    ShowRun run{&backend, &scene, config, backend.ticks_ms(), 0, 0, 0, INPUT_NONE};
+    run.startTicks = backend.ticks_ms();
 
-    backend.open_video();
     backend.open_audio();
     scene.load();
     backend.start_audio();
@@ -65,11 +68,11 @@ ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfi
 bool show_frame(ShowRun& run) {
     ShowBackend& backend = *run.backend;
     if (run.input == INPUT_QUIT) return false;
-    if (now_us(run) - run.timelineOrigin > run.config.lastUs) return false;
-    const std::int32_t t = now_us(run) - run.timelineOrigin;
+    if (clock_diff_us(now_us(run), run.timelineOrigin) > run.config.lastUs) return false;
+    const std::int32_t t = clock_diff_us(now_us(run), run.timelineOrigin);
     fatal_set_demo_time(t);
     // Taken after t: this frame is still drawn at the old position.
-    if (run.input == INPUT_SKIP) run.timelineOrigin -= SKIP_US;
+    if (run.input == INPUT_SKIP) run.timelineOrigin = clock_diff_us(run.timelineOrigin, SKIP_US);
 
     run.scene->walk(t);
 
@@ -85,7 +88,7 @@ bool show_frame(ShowRun& run) {
 }
 
 ShowResult show_end(ShowRun& run) {
-    const ShowResult result{run.frameCount, now_us(run) - run.timelineOrigin};
+    const ShowResult result{run.frameCount, clock_diff_us(now_us(run), run.timelineOrigin)};
     run.backend->stop_audio();
     run.scene->release();
     run.backend->close();

@@ -14,7 +14,9 @@ class ShowBackend {
 public:
     virtual ~ShowBackend() = default;
 
-    // Milliseconds of the clock the demo time is read from; wraps at 2^32.
+    // Milliseconds of the clock the demo time is read from; wraps at 2^32
+    // and may start anywhere. Read from open_video on, which starts the
+    // timer where the device needs starting.
     virtual std::uint32_t ticks_ms() = 0;
     // Start-up: the screen with the border drawn once.
     virtual void open_video() = 0;
@@ -77,7 +79,7 @@ struct ShowRun {
     int input;                     // the last poll's result
 };
 
-// Start-up: the backend's clock taken as the reference, video, audio
+// Start-up: video, the backend's clock taken as the reference, audio
 // (paused), the scene's pictures, the sound started, the timeline origin
 // taken, a first poll.
 ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config);

@@ -25,7 +25,7 @@ void timing_bind(TimingRow row, EffectRenderFn render) { timingTable[row].key = 
 void timing_start() { timingStartUs = clock_us(); }
 
 void timing_stop(TimingKey key) {
-    const std::int32_t d = clock_us() - timingStartUs;
+    const std::int32_t d = clock_diff_us(clock_us(), timingStartUs);
     for (TimingSlot& row : timingTable) {
         if (row.key == key) {
             row.count += 1;

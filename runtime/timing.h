@@ -16,7 +16,7 @@ inline TimingKey timing_key(EffectRenderFn render) {
 
 struct TimingSlot {
     TimingKey key;
-    std::int32_t total;  // accumulated microseconds
+    std::int64_t total;  // accumulated microseconds: a long run passes 2^31
     std::int32_t count;  // measurements
     const char* name;    // label in the report
 };

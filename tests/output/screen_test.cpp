@@ -216,6 +216,79 @@ TEST(Screen, ScaledPicturesAreCentredWholePixelBlocksAtBothDepths) {
     }
 }
 
+// Scale 1 into 32-bit buffers, the path of a 24-bit desktop: the frame and
+// the border on every shape, clipped, in the usual channel layout and in
+// another.
+TEST(Screen, ThirtyTwoBitTargetsAtScaleOneOnEveryShape) {
+    const std::vector<std::uint32_t> words = test_frame();
+    for (const Rgb32Layout layout : {XRGB8888, Rgb32Layout{0, 8, 16}}) {
+        const auto frame = [&](std::int32_t i) { return rgb32_from_565(test_frame_565(i), layout); };
+        const auto border = [&](std::int32_t i) { return rgb32_from_565(test_border_565(i), layout); };
+        for (const Shape& s : SHAPES) {
+            Buffer32 f(s.w, s.h, 2 * s.pitch, layout), b(s.w, s.h, 2 * s.pitch, layout);
+            draw_frame(f.target, words.data());
+            draw_border(b.target, test_border());
+            expect_drawn(f, s.w, s.h, 2 * s.pitch, s.frame, FRAME_W, FRAME_H, 4, 2, frame);
+            expect_drawn(b, s.w, s.h, 2 * s.pitch, s.border, BORDER_W, BORDER_H, 2, 2, border);
+        }
+    }
+}
+
+// The conversion on every colour and on words whose fields are not valid
+// (each channel byte taken whole, the sum kept to 16 bits), at scales 1 and 2
+// and both depths: five frames, four that together hold every RGB565 value
+// and one of random words, and a border of random bytes.
+TEST(Screen, EveryColourAndAnyWordConvertAtEachScaleAndDepth) {
+    std::vector<std::uint32_t> words(5 * FRAME_WORDS);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const auto c = static_cast<std::uint32_t>(i & 0xffff);
+        // RGB565 value c from a valid word, noise in the dropped bits.
+        const std::uint32_t valid = (seed >> 26) | ((c >> 11) << 1 | (seed >> 8 & 1)) << 8 | ((c >> 5) & 63) << 16 |
+                                    ((c & 31) << 1 | (seed >> 9 & 1)) << 24;
+        words[i] = i < 4 * FRAME_WORDS ? valid : seed;
+    }
+    const auto plain565 = [&](std::int32_t i) {
+        const std::uint32_t w = words[static_cast<std::size_t>(i)];
+        const std::uint32_t red = (w >> 8) & 0xff, green = (w >> 16) & 0xff, blue = w >> 24;
+        return static_cast<std::uint16_t>(((red >> 1) << 11) + (green << 5) + (blue >> 1));
+    };
+    std::string border(BORDER_BYTES, '\0');
+    for (char& byte : border) byte = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const auto borderBytes = std::span<const std::uint8_t, BORDER_BYTES>(
+        reinterpret_cast<const std::uint8_t*>(border.data()), BORDER_BYTES);
+    const auto border565 = [&](std::int32_t i) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(border.data()) + 4 * i;
+        return rgb565_from_rgb8(p[1], p[2], p[3]);
+    };
+
+    for (const std::int32_t scale : {1, 2}) {
+        const std::int32_t w = 640 * scale, h = 400 * scale, fx = 4 * scale, fy = 2 * scale, bs = 2 * scale;
+        const ScreenCorner frame = frame_origin(w, h, scale);
+        for (std::int32_t f = 0; f < 5; ++f) {
+            const std::uint32_t* frameWords = words.data() + f * FRAME_WORDS;
+            const auto value = [&](std::int32_t i) { return plain565(f * FRAME_WORDS + i); };
+            Buffer b16(w, h, 2 * w);
+            draw_frame(b16.target, frameWords, scale);
+            expect_drawn(b16, w, h, 2 * w, frame, FRAME_W, FRAME_H, fx, fy, value);
+            for (const Rgb32Layout layout : {XRGB8888, Rgb32Layout{8, 16, 24}}) {
+                Buffer32 b32(w, h, 4 * w, layout);
+                draw_frame(b32.target, frameWords, scale);
+                expect_drawn(b32, w, h, 4 * w, frame, FRAME_W, FRAME_H, fx, fy,
+                             [&](std::int32_t i) { return rgb32_from_565(value(i), layout); });
+            }
+        }
+        Buffer b16(w, h, 2 * w);
+        draw_border(b16.target, borderBytes, scale);
+        expect_drawn(b16, w, h, 2 * w, ScreenCorner{0, 0}, BORDER_W, BORDER_H, bs, bs, border565);
+        Buffer32 b32(w, h, 4 * w, XRGB8888);
+        draw_border(b32.target, borderBytes, scale);
+        expect_drawn(b32, w, h, 4 * w, ScreenCorner{0, 0}, BORDER_W, BORDER_H, bs, bs,
+                     [&](std::int32_t i) { return rgb32_from_565(border565(i), XRGB8888); });
+    }
+}
+
 TEST(Screen, TheFrameBandIsWhatAFrameCoversOnTheScreen) {
     struct Case {
         std::int32_t w, h, scale;

@@ -18,6 +18,7 @@
 namespace {
 
 std::vector<std::string> steps;  // what the backend and the scene were asked, in order
+std::uint32_t wallMs = 0;        // a second clock, for the timing rows
 bool echo = false;               // also print each step as it happens
 
 void log(const std::string& step) {
@@ -26,21 +27,31 @@ void log(const std::string& step) {
 }
 
 struct Scripted final : ShowBackend {
-    std::uint32_t now = 0;
+    std::uint32_t now = 0;            // ms since the timer started
+    std::uint32_t base = 0;           // the tick count the timer starts at
+    std::uint32_t beforeOpen = 0;     // what the ticks read before open_video
+    bool opened = false;
     std::uint32_t presentMs = 40;     // what one presentation costs on the clock
     std::map<int, int> inputs;        // poll number (0 = the first poll) -> its result
     int quitAfterFrames = 1 << 30;    // the poll after this frame gives INPUT_QUIT
+    std::uint32_t wallPerPresentMs = 0;  // what one presentation costs on wallMs
     int polls = 0;
     int frames = 0;
 
-    std::uint32_t ticks_ms() override { return now; }
-    void open_video() override { log("open_video"); }
+    // Like SDL's: a count from another base until the timer starts with the
+    // video, then from base on, wrapping at 2^32.
+    std::uint32_t ticks_ms() override { return opened ? base + now : beforeOpen; }
+    void open_video() override {
+        log("open_video");
+        opened = true;
+    }
     void open_audio() override { log("open_audio"); }
     void start_audio() override { log("start_audio"); }
     void stop_audio() override { log("stop_audio"); }
     void present(const std::uint32_t*, std::int32_t t) override {
         log("present " + std::to_string(t / 1000));
         now += presentMs;
+        wallMs += wallPerPresentMs;
         ++frames;
     }
     int poll_input() override {
@@ -177,6 +188,7 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
         b.presentMs = 2;
         b.inputs[1] = INPUT_SKIP;
         steps.clear();
+        timing_reset();  // whatever the tests before left in the rows
         show_run(b, SCENE, {});
         std::exit(0);
     });
@@ -187,6 +199,70 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
     EXPECT_EQ(r.output.substr(0, r.output.find("Background zoom")),
               "3 Frames rendered in 1.006000 secs.\n2.982107 FPS\nTiming results (average):\nRefresh 2.000000ms\n");
     EXPECT_NE(r.output.find("3D plane "), std::string::npos);
+}
+
+// The ticks may start anywhere: read before the timer runs they come from
+// another base (the wall clock, for SDL), and a count near 2^32 wraps during
+// the show. Whatever the start, the steps, the frames and the report are those
+// of a clock from 0.
+TEST(ShowLoop, TheClockMayStartAnywhereAndWrapMidShow) {
+    const auto play_from = [](std::uint32_t base) {
+        return run_in_child([base] {
+            Scripted b;
+            b.base = base;
+            b.beforeOpen = 0x5e3a17c0u;
+            b.presentMs = 7;
+            b.inputs[3] = INPUT_SKIP;
+            echo = true;
+            ShowConfig config;
+            config.lastUs = 3000000 - 1;
+            timing_reset();
+            show_run(b, SCENE, config);
+            std::exit(0);
+        });
+    };
+    const ChildResult zero = play_from(0);
+    ASSERT_EQ(zero.exitStatus, 0);
+    EXPECT_NE(zero.output.find("present 1028\n"), std::string::npos);  // after the skip
+    EXPECT_NE(zero.output.find("Frames rendered in 3.002000 secs.\n"), std::string::npos) << zero.output;
+    EXPECT_NE(zero.output.find("Refresh 7.000000ms\n"), std::string::npos) << zero.output;
+    const struct {
+        const char* name;
+        std::uint32_t base;
+    } starts[] = {
+        {"ticks wrap at 2^32 after 100 ms", 0xffffffffu - 99},
+        {"ticks wrap after 2 s", 0xffffffffu - 1999},
+        // Microseconds counted from the reading before the timer ran would
+        // pass 2^31 after 100 ms.
+        {"2^31 us from the early reading", 0x5e3a17c0u + 2147483u - 100},
+    };
+    for (const auto& start : starts) {
+        const ChildResult r = play_from(start.base);
+        EXPECT_EQ(r.exitStatus, 0) << start.name;
+        EXPECT_EQ(r.output, zero.output) << start.name;
+    }
+}
+
+// The recorder times its steps on the wall clock while the show runs on a
+// fixed one: a slow recording (ffmpeg encoding behind the presentation)
+// books more than 2^31 us, 35.8 minutes, into "Refresh", and its readings
+// pass the int32 boundary of the microsecond clock on the way.
+TEST(ShowLoop, TimingTotalsOfLongRunsStayExact) {
+    const ChildResult r = run_in_child([] {
+        Scripted slow;
+        slow.wallPerPresentMs = 1500;
+        wallMs = 0xfff00000u;
+        slow.quitAfterFrames = 2000;  // 50 minutes of wall time
+        ShowConfig config;
+        config.timingClock = [] { return wallMs; };
+        steps.clear();
+        timing_reset();
+        show_run(slow, SCENE, config);
+        std::exit(0);
+    });
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_NE(r.output.find("2000 Frames rendered in 80.000000 secs.\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\nRefresh 1500.000000ms\n"), std::string::npos) << r.output;
 }
 
 TEST(ShowLoop, AFatalErrorPausesTheSoundAndClosesTheDevicesBeforeItsLine) {

@@ -45,6 +45,17 @@ TEST_F(Timing, StopBooksIntoEveryRowWithTheKey) {
     EXPECT_EQ(rows[ROW_ZOOMROTATOR].count, 0);
 }
 
+// A step whose readings lie on both sides of the clock's int32 boundary
+// (2^31 us after clock_start), and a row whose total passes 2^31 us.
+TEST_F(Timing, StepsAcrossTheClockBoundaryAndTotalsPast2To31StayExact) {
+    fakeMs = 2147483 - 1;  // clock_us() is 2147482000, just below 2^31
+    for (int i = 0; i < 3; ++i) timed(REFRESH_KEY, 1000000);  // 1000 s each
+    EXPECT_EQ(timing_rows()[ROW_REFRESH].total, 3000000000);
+    EXPECT_EQ(timing_rows()[ROW_REFRESH].count, 3);
+    const ChildResult r = run_in_child([] { timing_report(); });
+    EXPECT_NE(r.output.find("\nRefresh 1000000.000000ms\n"), std::string::npos) << r.output;
+}
+
 TEST_F(Timing, ReportPrintsAveragesAndNanForRowsThatNeverRan) {
     const ChildResult r = run_in_child([] {
         auto rows = timing_rows();

@@ -41,13 +41,18 @@ std::string slurp(const std::string& path) {
 
 std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Runs sixbit-assets with the given argument string.
-ToolRun run_tool(const std::string& args) {
+// Runs sixbit-assets with the given argument string, after the shell
+// commands of `before` (limits), with its standard output in stdoutTo unless
+// that is empty.
+ToolRun run_tool(const std::string& args, const std::string& before = "", const std::string& stdoutTo = "") {
     // Per process: CTest runs the tests of this file side by side.
     const std::string tag = std::to_string(getpid());
     const std::string out = fs::current_path() / ("tool_stdout_" + tag + ".txt");
     const std::string err = fs::current_path() / ("tool_stderr_" + tag + ".txt");
-    const int raw = std::system((shell_quoted(SIXBIT_ASSETS_TOOL) + " " + args + " >" + shell_quoted(out) + " 2>" + shell_quoted(err)).c_str());
+    const std::string command = before + shell_quoted(SIXBIT_ASSETS_TOOL) + " " + args + " >" +
+                                shell_quoted(stdoutTo.empty() ? out : stdoutTo) + " 2>" + shell_quoted(err);
+    std::remove(out.c_str());
+    const int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
 }
 
@@ -409,6 +414,24 @@ TEST(AssetsTool, WritesAContactSheetOnRequest) {
     const ToolRun bad = run_tool(shell_quoted(dir + "/out") + " --sheet " + shell_quoted(dir + "/no/such/folder/sheet.png"));
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.err.find("cannot write " + dir + "/no/such/folder/sheet.png"), std::string::npos) << bad.err;
+}
+
+// A write that fails halfway (the file size limit here, below the 2 MB sound
+// track) ends the run naming the file, and leaves neither the cut-off file,
+// which would load as if whole, nor a temporary. A failing standard output
+// fails the run as well.
+TEST(AssetsTool, AFailedWriteLeavesNoCutOffFile) {
+    const std::string dir = fresh_dir("limited");
+    const ToolRun r = run_tool(shell_quoted(dir + "/out"), "trap '' XFSZ; ulimit -f 1024; ");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "sixbit-assets: cannot write " + dir + "/out/sound/sound.raw: File too large\n");
+    EXPECT_FALSE(fs::exists(dir + "/out/sound/sound.raw"));
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+
+    const ToolRun full = run_tool(shell_quoted(dir + "/again"), "", "/dev/full");
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "sixbit-assets: cannot write standard output: No space left on device\n");
 }
 
 }  // namespace

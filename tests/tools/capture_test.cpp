@@ -116,7 +116,11 @@ TEST_F(Capture, VideoFramesDecodeToTheFramesColours) {
 TEST_F(Capture, PngHoldsTheFramesColoursExactly) {
     if (!tool_installed("pngtopnm")) GTEST_SKIP() << "netpbm not installed";
     const std::string path = dir + "/shot.png";
-    ASSERT_TRUE(png_write_screen(path.c_str(), pixels()));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const bool written = png_write_screen(f, pixels());
+    ASSERT_EQ(std::fclose(f), 0);
+    ASSERT_TRUE(written);
 
     const std::string pnm = output_of("pngtopnm " + path);
     int w = 0, h = 0, maxval = 0, consumed = 0;

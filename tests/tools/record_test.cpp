@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child.h"
@@ -38,19 +43,28 @@ struct Recording {
     std::string err;  // standard error
 };
 
+// Replaces the process with the recorder and its arguments.
+void exec_recorder(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(RECORDER.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(RECORDER.c_str(), argv.data());
+}
+
 // Runs the recorder in dir (the asset folder unless said otherwise). With
-// noPath, PATH is empty, so that no ffmpeg can be found.
-Recording record(const std::vector<std::string>& args, const std::string& dir = ASSETS, bool noPath = false) {
+// noPath, PATH is empty, so that no ffmpeg can be found. inChild runs in the
+// recorder's process just before it starts (to change its standard output or
+// its limits).
+Recording record(const std::vector<std::string>& args, const std::string& dir = ASSETS, bool noPath = false,
+                 const std::function<void()>& inChild = nullptr) {
     const std::string errFile = fresh_dir("stderr") + "/err.txt";
     const ChildResult r = run_in_child([&] {
         const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd < 0 || chdir(dir.c_str()) != 0) return;
         dup2(fd, 2);
         if (noPath) setenv("PATH", "", 1);
-        std::vector<char*> argv{const_cast<char*>(RECORDER.c_str())};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(RECORDER.c_str(), argv.data());
+        if (inChild) inChild();
+        exec_recorder(args);
     });
     std::ifstream in(errFile, std::ios::binary);
     std::stringstream err;
@@ -104,6 +118,25 @@ int count_lines(const std::string& out, const std::string& exact) {
     for (std::string l; std::getline(in, l);) n += l == exact;
     return n;
 }
+
+// Every file and folder under dir, as paths relative to it, sorted.
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+        names.push_back(std::filesystem::relative(e.path(), dir).string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A file the test wrote as "old", still holding just that (by its size first:
+// a recording written over it is too long to print).
+void expect_untouched(const std::string& path) {
+    ASSERT_EQ(std::filesystem::file_size(path), 3u) << path;
+    EXPECT_EQ(read_file(path), "old") << path;
+}
+
+constexpr std::size_t Y4M_HEADER = sizeof "YUV4MPEG2 W640 H400 F10:1 Ip A1:1 C420jpeg\n" - 1;
+constexpr std::size_t Y4M_FRAME = 6 + 640 * 400 * 3 / 2;
 
 bool tool_installed(const char* name) {
     return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
@@ -241,6 +274,8 @@ TEST_F(Recorder, WritesYuv4mpegWavAndPng) {
     const Recording r = record({"--fps", "10", "--from", "26", "--to", "27", "--video", dir + "/v.y4m", "--audio",
                                 dir + "/a.wav", "--png-at", "26.55", "--png-dir", dir + "/shots"});
     expect_clean(r);
+    // Each under its own name, no temporary left beside it.
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"a.wav", "shots", "shots/shot-026550.png", "v.y4m"}));
 
     // YUV4MPEG2: the header, then ten frames of 640x400 luma and two quarter
     // chroma planes.
@@ -354,8 +389,8 @@ TEST_F(Recorder, Mp4HoldsTheVideoAndTheSound) {
               nullptr);
     });
     EXPECT_EQ(p.output, "codec_type=video\nwidth=640\nheight=400\ncodec_type=audio\n");
-    // The sound written for ffmpeg is not left behind.
-    EXPECT_FALSE(std::filesystem::exists(dir + "/show.mp4.audio.wav"));
+    // Neither the sound written for ffmpeg nor any temporary is left behind.
+    EXPECT_EQ(listing(dir), std::vector<std::string>{"show.mp4"});
 }
 
 TEST_F(Recorder, SameInputSameBytes) {
@@ -421,6 +456,241 @@ TEST_F(Recorder, MissingPictureIsAFatalError) {
     const Recording r = record({"--to", "1", "--hashes"}, dir);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Fatal Error: File not found:gfx/kelp2.pcx at :0.000000\n");
+}
+
+// Standard output is an output like the files: a write that fails there ends
+// the run with one line and status 1, and leaves no file behind.
+TEST_F(Recorder, AFailingStandardOutputFailsTheRun) {
+    const struct {
+        const char* name;
+        std::function<void()> inChild;
+        const char* reason;
+    } cases[] = {
+        {"full device", [] { dup2(open("/dev/full", O_WRONLY), 1); }, "No space left on device"},
+        // Closed: the video must not take its descriptor and the report with it.
+        {"closed", [] { close(1); }, "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = fresh_dir("stdout");
+        const Recording r = record({"--fps", "10", "--to", "2", "--hashes", "--video", dir + "/v.y4m"}, ASSETS, false,
+                                   c.inChild);
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, std::string("sixbit-record: cannot write standard output: ") + c.reason + "\n") << c.name;
+        EXPECT_EQ(listing(dir), std::vector<std::string>{}) << c.name;
+    }
+}
+
+// `--hashes | head -1`: once the reader is gone the run stops, within the
+// lines a pipe holds, instead of rendering the rest of the show into it. The
+// video goes to a pipe of the test's, which counts the frames written.
+TEST_F(Recorder, AClosedPipeStopsTheRun) {
+    const std::string dir = fresh_dir("pipe");
+    const std::string fifo = dir + "/v.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    std::size_t videoBytes = 0;
+    std::thread counter([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[1 << 16];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) videoBytes += static_cast<std::size_t>(n);
+        if (fd >= 0) close(fd);
+    });
+    int hashes[2];
+    ASSERT_EQ(pipe(hashes), 0);
+    fcntl(hashes[0], F_SETPIPE_SZ, 4096);  // about 120 lines
+    const std::string errFile = dir + "/err.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(hashes[1], 1);
+        close(hashes[0]);
+        close(hashes[1]);
+        dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+        if (chdir(ASSETS.c_str()) == 0) exec_recorder({"--fps", "10", "--hashes", "--video", fifo});
+        _exit(99);
+    }
+    close(hashes[1]);
+    std::string first;
+    for (char ch; first.find('\n') == std::string::npos && read(hashes[0], &ch, 1) == 1;) first += ch;
+    close(hashes[0]);  // head -1 is done
+    int status = 0;
+    waitpid(pid, &status, 0);
+    // A recorder that ended before opening the video would leave the counter
+    // waiting in open() for a writer: one that opens and closes at once lets
+    // it go (and fails harmlessly when the counter is already done).
+    if (const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) close(fd);
+    counter.join();
+
+    EXPECT_EQ(first.substr(0, 2), "0 ") << read_file(errFile);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(read_file(errFile), "sixbit-record: cannot write standard output: Broken pipe\n");
+    // 1850 frames in the whole show; a few hundred at most fill the pipe.
+    ASSERT_GE(videoBytes, Y4M_HEADER);
+    EXPECT_LT((videoBytes - Y4M_HEADER) / Y4M_FRAME, 300u);
+}
+
+// Two outputs naming one file would write over each other: refused before
+// anything is written, however the name is spelt.
+TEST_F(Recorder, OutputsNamingOneFileAreRefused) {
+    const std::string dir = fresh_dir("clash");
+    write_file(dir + "/old.y4m", "old");
+    ASSERT_EQ(link((dir + "/old.y4m").c_str(), (dir + "/linked.wav").c_str()), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {{"--video", dir + "/x", "--audio", dir + "/x"}, "--video and --audio both write " + dir + "/x"},
+        {{"--mp4", dir + "/y", "--video", dir + "/y"}, "--video and --mp4 both write " + dir + "/y"},
+        {{"--video", dir + "/./sub/../x", "--audio", dir + "/x"}, "--video and --audio both write"},
+        {{"--video", dir + "/old.y4m", "--audio", dir + "/linked.wav"}, "--video and --audio both write"},
+        {{"--png-at", "0.5", "--png-dir", dir, "--video", dir + "/shot-000500.png"},
+         "--video and --png-at both write " + dir + "/shot-000500.png"},
+        {{"--video", "-", "--audio", "-"}, "--video and --audio both write standard output"},
+        {{"--hashes", "--video", "-"}, "--hashes and --video both write standard output"},
+        {{"--mp4", "-"}, "--mp4 -: an MP4 file cannot be streamed to standard output"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--fps", "10", "--to", "1"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Recording r = record(args);
+        EXPECT_EQ(r.status, 2) << c.says;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.size(), 0u) << c.says;
+    }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"linked.wav", "old.y4m"}));
+    expect_untouched(dir + "/old.y4m");
+}
+
+// "-" is standard output, as most media tools read it: the same bytes as the
+// file, and the report moves to standard error to leave the stream whole.
+TEST_F(Recorder, DashWritesTheStreamToStandardOutput) {
+    const std::string dir = fresh_dir("dash");
+    const std::vector<std::string> span = {"--fps", "10", "--from", "26", "--to", "27"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), span.begin(), span.end());
+        return more;
+    };
+    const Recording files = record(with({"--video", dir + "/v.y4m", "--audio", dir + "/a.wav"}));
+    const Recording video = record(with({"--video", "-"}));
+    const Recording audio = record(with({"--audio", "-"}));
+    expect_clean(files);
+    expect_clean(video);
+    expect_clean(audio);
+    EXPECT_EQ(video.out.size(), Y4M_HEADER + 10 * Y4M_FRAME);
+    EXPECT_TRUE(video.out == read_file(dir + "/v.y4m"));
+    EXPECT_TRUE(audio.out == read_file(dir + "/a.wav"));
+    EXPECT_NE(video.err.find("270 Frames rendered in 27.000000 secs."), std::string::npos) << video.err;
+    EXPECT_FALSE(std::filesystem::exists(ASSETS + "/-"));
+}
+
+// A run that fails leaves no file under a requested name and no temporary
+// beside it; a file that was there before keeps its bytes.
+TEST_F(Recorder, AFailedRunLeavesNoFileBehind) {
+    const bool ffmpeg = tool_installed("ffmpeg");
+    // The backdrop of the first frame at the wrong size: the Background zoom
+    // rejects it as it renders, with every output started.
+    const std::string wrong = fresh_dir("assets-wrong");
+    std::filesystem::create_directory(wrong + "/gfx");
+    for (const auto& f : std::filesystem::directory_iterator(ASSETS + "/gfx")) {
+        const bool backdrop = f.path().filename() == "black.pcx";
+        std::filesystem::create_symlink(backdrop ? std::filesystem::path(ASSETS + "/gfx/kelp2.pcx") : f.path(),
+                                        std::filesystem::path(wrong) / "gfx" / f.path().filename());
+    }
+    std::filesystem::create_directory_symlink(ASSETS + "/sound", wrong + "/sound");
+
+    const auto file_limit = [] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000000, 1000000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;  // OUT stands for the output folder
+        std::string dir;                // where the recorder runs
+        std::function<void()> inChild;
+        const char* says;               // on standard error, OUT replaced
+        bool needsFfmpeg;
+    } cases[] = {
+        {"a fatal error", {"--video", "OUT/v.y4m", "--audio", "OUT/a.wav", "--png-at", "0", "--png-dir", "OUT/shots"},
+         wrong, nullptr, "", false},
+        {"a file that grows too large", {"--fps", "10", "--to", "5", "--video", "OUT/v.y4m", "--audio", "OUT/a.wav"},
+         ASSETS, file_limit, "sixbit-record: cannot write OUT/v.y4m: File too large\n", false},
+        {"a full device", {"--to", "1", "--audio", "OUT/a.wav", "--png-at", "0.5", "--png-dir", "OUT/shots",
+                           "--video", "/dev/full"},
+         ASSETS, nullptr, "sixbit-record: cannot write /dev/full: No space left on device\n", false},
+        {"a folder that does not exist", {"--to", "1", "--audio", "OUT/a.wav", "--video", "OUT/none/v.y4m"}, ASSETS,
+         nullptr, "sixbit-record: cannot write OUT/none/v.y4m: No such file or directory\n", false},
+        {"ffmpeg failing on the MP4", {"--to", "1", "--audio", "OUT/a.wav", "--mp4", "OUT/v.nosuchformat"}, ASSETS,
+         nullptr, "sixbit-record: ffmpeg could not write OUT/v.nosuchformat\n", true},
+        {"ffmpeg failing on a device", {"--to", "1", "--mp4", "/dev/full"}, ASSETS, nullptr,
+         "sixbit-record: ffmpeg could not write /dev/full\n", true},
+    };
+    const bool besideDevice = std::filesystem::exists("/dev/full.audio.wav");  // another program's
+    for (const auto& c : cases) {
+        if (c.needsFfmpeg && !ffmpeg) continue;
+        const std::string out = fresh_dir("failed");
+        const std::string scratch = fresh_dir("tmpdir");
+        write_file(out + "/a.wav", "old");
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a.rfind("OUT", 0) == 0) a = out + a.substr(3);
+        const Recording r = record(args, c.dir, false, [&] {
+            setenv("TMPDIR", scratch.c_str(), 1);
+            if (c.inChild) c.inChild();
+        });
+        EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
+        std::string says = c.says;
+        if (const std::size_t at = says.find("OUT"); at != std::string::npos) says.replace(at, 3, out);
+        // ffmpeg says its own piece first.
+        if (!says.empty()) {
+            EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), says.size())), says) << c.name;
+        }
+        EXPECT_EQ(listing(out), std::vector<std::string>{"a.wav"}) << c.name;
+        expect_untouched(out + "/a.wav");
+        EXPECT_EQ(listing(scratch), std::vector<std::string>{}) << c.name;
+    }
+    EXPECT_EQ(std::filesystem::exists("/dev/full.audio.wav"), besideDevice);
+}
+
+// SIGTERM to the recorder, or SIGINT to it and ffmpeg together as a
+// terminal's Ctrl-C sends it, in the middle of a run: the recorder removes
+// what it started and ends by that signal; ffmpeg finishes no MP4 under the
+// requested name. The video goes to a pipe of the test's, which reads three
+// frames and then stops reading, so the run waits there for the signal.
+TEST_F(Recorder, AnInterruptedRunLeavesNoFileBehind) {
+    const bool ffmpeg = tool_installed("ffmpeg");
+    for (const bool group : {false, true}) {
+        const int sig = group ? SIGINT : SIGTERM;
+        const std::string dir = fresh_dir("interrupted");
+        const std::string fifo = dir + "/v.fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+        std::vector<std::string> args = {"--fps", "10", "--video", fifo, "--audio", dir + "/a.wav",
+                                          "--png-at", "0.1", "--png-dir", dir + "/shots"};
+        if (ffmpeg) args.insert(args.end(), {"--mp4", dir + "/show.mp4"});
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setpgid(0, 0);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            if (chdir(ASSETS.c_str()) == 0) exec_recorder(args);
+            _exit(99);
+        }
+        setpgid(pid, pid);
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::vector<char> buffer(Y4M_HEADER + 3 * Y4M_FRAME);
+        std::size_t got = 0;
+        for (ssize_t n; got < buffer.size() && (n = read(fd, buffer.data() + got, buffer.size() - got)) > 0;)
+            got += static_cast<std::size_t>(n);
+        EXPECT_EQ(got, buffer.size());
+        EXPECT_EQ(listing(dir).size(), ffmpeg ? 7u : 4u);  // the pipe, the shots folder and the temporaries
+        kill(group ? -pid : pid, sig);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fd);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+        EXPECT_EQ(listing(dir), std::vector<std::string>{"v.fifo"}) << (group ? "SIGINT to the group" : "SIGTERM");
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tools/assets/music.h"
 #include "tools/assets/pcx_writer.h"
 #include "tools/assets/sheet.h"
+#include "tools/common/output_files.h"
 
 namespace {
 
@@ -86,14 +87,19 @@ Options parse(int argc, char** argv) {
     return o;
 }
 
+// Written under a temporary name and renamed once whole: a failed or
+// interrupted run leaves no cut-off picture that would load as if complete.
 template <class Byte>
 void write_file(const std::string& path, const std::vector<Byte>& bytes) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::string temp, error;
+    if (!output_begin(path, temp, error)) fail(error);
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) fail("cannot write " + path + ": " + std::strerror(errno));
     const std::size_t n = std::fwrite(bytes.data(), 1, bytes.size(), f);
     const int err = (n != bytes.size() || std::fflush(f) != 0) ? errno : 0;
     if (std::fclose(f) != 0 || n != bytes.size() || err)
         fail("cannot write " + path + ": " + std::strerror(err ? err : errno));
+    if (!outputs_commit(error)) fail(error);
 }
 
 void make_dir(const std::string& path) {
@@ -106,6 +112,7 @@ void make_dir(const std::string& path) {
 
 int main(int argc, char** argv) {
     const Options o = parse(argc, argv);
+    outputs_guard();
     const std::string gfx = o.outDir + "/gfx";
     const std::string sound = o.outDir + "/sound";
     make_dir(gfx);
@@ -136,9 +143,14 @@ int main(int argc, char** argv) {
                 music.size(), static_cast<double>(music.size()) / gen::SAMPLE_RATE, gen::SAMPLE_RATE);
 
     if (!o.sheet.empty()) {
-        const gen::SheetResult r = gen::write_contact_sheet(o.sheet, keep, o.shrink);
+        std::string temp, error;
+        if (!output_begin(o.sheet, temp, error)) fail(error);
+        const gen::SheetResult r = gen::write_contact_sheet(temp, o.sheet, keep, o.shrink);
         if (!r.ok) fail(r.error);
+        if (!outputs_commit(error)) fail(error);
         std::printf("sixbit-assets: wrote contact sheet %s (%d x %d)\n", o.sheet.c_str(), r.width, r.height);
     }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail(std::string("cannot write standard output: ") + std::strerror(errno ? errno : EIO));
     return 0;
 }

@@ -109,21 +109,21 @@ struct PngWrite {
     }
 };
 
-bool write_png(const std::string& path, const Image& im, std::string& error) {
+bool write_png(const std::string& path, const std::string& name, const Image& im, std::string& error) {
     PngWrite w;
     w.file = std::fopen(path.c_str(), "wb");
     if (!w.file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + name + ": " + std::strerror(errno);
         return false;
     }
     w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (w.png) w.info = png_create_info_struct(w.png);
     if (!w.png || !w.info) {
-        error = "cannot start a PNG for " + path;
+        error = "cannot start a PNG for " + name;
         return false;
     }
     if (setjmp(png_jmpbuf(w.png))) {
-        error = "cannot write " + path + " (PNG encoder failed)";
+        error = "cannot write " + name + " (PNG encoder failed)";
         return false;
     }
     png_init_io(w.png, w.file);
@@ -134,7 +134,7 @@ bool write_png(const std::string& path, const Image& im, std::string& error) {
     for (std::int32_t y = 0; y < im.h; ++y) png_write_row(w.png, im.at(0, y));
     png_write_end(w.png, nullptr);
     if (std::fflush(w.file) != 0 || std::ferror(w.file)) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+        error = "cannot write " + name + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -142,8 +142,8 @@ bool write_png(const std::string& path, const Image& im, std::string& error) {
 
 }  // namespace
 
-SheetResult write_contact_sheet(const std::string& path, const std::vector<NamedPicture>& pictures,
-                                std::int32_t shrink) {
+SheetResult write_contact_sheet(const std::string& path, const std::string& name,
+                                const std::vector<NamedPicture>& pictures, std::int32_t shrink) {
     constexpr std::int32_t margin = 6;
     constexpr std::int32_t labelH = GLYPH_H + 4;
     struct Cell {
@@ -189,7 +189,7 @@ SheetResult write_contact_sheet(const std::string& path, const std::vector<Named
         label(sheet, places[i].x, places[i].y + cells[i].image.h + 2, cells[i].name);
     }
     SheetResult result{true, {}, width, height};
-    if (!write_png(path, sheet, result.error)) result.ok = false;
+    if (!write_png(path, name, sheet, result.error)) result.ok = false;
     return result;
 }
 

@@ -21,7 +21,9 @@ struct SheetResult {
 };
 
 // Pictures wider than 160 are shown at half size and tall ones cut into
-// columns; then everything is shrunk `shrink` times (1 = as is).
-SheetResult write_contact_sheet(const std::string& path, const std::vector<NamedPicture>& pictures, std::int32_t shrink);
+// columns; then everything is shrunk `shrink` times (1 = as is). Written to
+// `path`; messages call it `name`, the file the user asked for.
+SheetResult write_contact_sheet(const std::string& path, const std::string& name,
+                                const std::vector<NamedPicture>& pictures, std::int32_t shrink);
 
 }  // namespace gen

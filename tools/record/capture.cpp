@@ -5,7 +5,6 @@
 #include <png.h>
 
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -76,12 +75,7 @@ bool y4m_write_frame(std::FILE* out, ScreenPixels screen) {
     return std::fputs("FRAME\n", out) >= 0 && std::fwrite(planes.data(), 1, planes.size(), out) == planes.size();
 }
 
-bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) {
-        std::fprintf(stderr, "sixbit-record: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
+bool png_write_rgb565(std::FILE* out, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height) {
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -89,11 +83,9 @@ bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, s
     // before it and freed on the way out of the function.
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        std::fprintf(stderr, "sixbit-record: cannot write %s\n", path);
         return false;
     }
-    png_init_io(png, f);
+    png_init_io(png, out);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
@@ -109,14 +101,10 @@ bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, s
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    if (std::fclose(f) != 0) {
-        std::fprintf(stderr, "sixbit-record: cannot write %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
     return true;
 }
 
-bool png_write_screen(const char* path, ScreenPixels screen) { return png_write_rgb565(path, screen, SCREEN_W, SCREEN_H); }
+bool png_write_screen(std::FILE* out, ScreenPixels screen) { return png_write_rgb565(out, screen, SCREEN_W, SCREEN_H); }
 
 void wav_write_header(std::FILE* out, std::int64_t samples) {
     constexpr std::uint32_t RATE = 44100;

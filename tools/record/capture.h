@@ -23,11 +23,11 @@ bool y4m_write_frame(std::FILE* out, ScreenPixels screen);
 constexpr std::int32_t Y4M_FRAME_BYTES = 6 + SCREEN_W * SCREEN_H * 3 / 2;
 
 // An 8-bit RGB PNG of a width x height RGB565 picture (rows without gaps),
-// each channel widened by repeating its top bits. Returns false with the
-// reason printed on stderr.
-bool png_write_rgb565(const char* path, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height);
+// each channel widened by repeating its top bits. Returns false when the
+// encoder or a write fails.
+bool png_write_rgb565(std::FILE* out, std::span<const std::uint16_t> pixels, std::int32_t width, std::int32_t height);
 // The same of the screen.
-bool png_write_screen(const char* path, ScreenPixels screen);
+bool png_write_screen(std::FILE* out, ScreenPixels screen);
 
 // The 44-byte header of a 44100 Hz 16-bit mono PCM WAV file holding the
 // given number of samples.

@@ -1,6 +1,7 @@
 // sixbit-record: the show played on a fixed clock instead of the wall clock,
 // written to files: the screen as video, PNG shots and frame hashes, the sound
 // as WAV, both muxed by ffmpeg on request, and the player's final report.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,7 @@
 #include "runtime/show.h"
 #include "runtime/timing.h"
 #include "script/timeline.h"
+#include "tools/common/output_files.h"
 #include "tools/record/capture.h"
 #include "tools/record/options.h"
 #include "tools/record/show_sheet.h"
@@ -40,10 +42,18 @@ namespace {
 // The sound file, read once.
 std::array<std::uint8_t, SOUND_BYTES> soundBytes;
 
-std::FILE* videoFile = nullptr;  // --video
-std::FILE* ffmpegPipe = nullptr;  // --mp4: ffmpeg reads the video from here
-pid_t ffmpegPid = 0;
-std::string tempAudio;  // --mp4 without --audio: removed after muxing
+// Standard output when --video or --audio is "-"; the lines printed on
+// standard output otherwise go to standard error instead.
+std::FILE* dataOut = nullptr;
+// --mp4: ffmpeg muxing the video it reads on a pipe with a WAV file.
+struct Muxer {
+    std::FILE* pipe = nullptr;  // the YUV4MPEG2 stream ffmpeg reads
+    pid_t pid = 0;
+    std::string name;           // the MP4 as the user named it
+    std::string path;           // where ffmpeg writes it
+    std::string log;            // ffmpeg's standard error
+};
+Muxer muxer;
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "sixbit-record: %s\nTry 'sixbit-record --help'.\n", message.c_str());
@@ -60,14 +70,45 @@ std::uint32_t steady_ms() {
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool wait_ffmpeg() {
-    if (ffmpegPipe) std::fclose(ffmpegPipe);
-    ffmpegPipe = nullptr;
-    if (!ffmpegPid) return true;
-    int status = 0;
-    while (waitpid(ffmpegPid, &status, 0) < 0 && errno == EINTR) {
+[[noreturn]] void write_error(const std::string& name) {
+    run_error("cannot write " + name + ": " + std::strerror(errno ? errno : EIO));
+}
+
+// Standard output carries the hash lines, the show's "." lines and the
+// report: a write that fails there fails the run like any other output, and a
+// reader that went away (a closed pipe) stops it.
+void check_stdout() {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    write_error("standard output");
+}
+
+// What ffmpeg said, passed on with the MP4's own name where it named the
+// temporary one.
+void relay_ffmpeg_log() {
+    std::string text;
+    if (std::FILE* f = std::fopen(muxer.log.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+        std::fclose(f);
     }
-    ffmpegPid = 0;
+    for (std::size_t at = 0; (at = text.find(muxer.path, at)) != std::string::npos; at += muxer.name.size())
+        text.replace(at, muxer.path.size(), muxer.name);
+    std::fputs(text.c_str(), stderr);
+}
+
+// Closes the video stream and waits for ffmpeg to finish the MP4; true when
+// it did.
+bool wait_ffmpeg() {
+    if (muxer.pipe) std::fclose(muxer.pipe);
+    muxer.pipe = nullptr;
+    if (!muxer.pid) return true;
+    int status = 0;
+    while (waitpid(muxer.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    muxer.pid = 0;
+    outputs_set_writer(0);
+    relay_ffmpeg_log();
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -85,42 +126,79 @@ bool on_path(const char* program) {
     return false;
 }
 
-std::FILE* open_output(const std::string& path) {
+// One output file as the recorder writes it: its stream, and its name as the
+// user gave it, which every message uses.
+struct Sink {
+    std::FILE* file = nullptr;
+    std::string name;
+};
+
+// "-" is standard output; any other name is written under a temporary name
+// that outputs_commit renames once the run has succeeded.
+Sink open_output(const std::string& name) {
+    if (name == "-") return {dataOut, "standard output"};
+    std::string path, error;
+    if (!output_begin(name, path, error)) run_error(error);
     std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) run_error("cannot write " + path + ": " + std::strerror(errno));
-    return f;
+    if (!f) write_error(name);
+    return {f, name};
 }
 
-// ffmpeg reading the YUV4MPEG2 stream on its standard input and the WAV file.
-void start_ffmpeg(const std::string& audio, const std::string& mp4) {
+// Flushes and closes; false, with errno saying why, when a write failed.
+bool close_stream(std::FILE* f) {
+    errno = 0;
+    const bool flushed = std::fflush(f) == 0 && !std::ferror(f);
+    const int err = errno ? errno : EIO;
+    const bool closed = std::fclose(f) == 0;
+    if (!flushed) errno = err;
+    return flushed && closed;
+}
+
+void close_output(Sink& sink) {
+    if (!close_stream(sink.file)) write_error(sink.name);
+    sink.file = nullptr;
+}
+
+// --png-at's file for a demo time: <png-dir>/shot-<ms in six digits>.png.
+std::string shot_path(const RecordOptions& opt, std::int32_t ms) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/shot-%06d.png", static_cast<int>(ms));
+    return opt.pngDir + name;
+}
+
+// ffmpeg reading the YUV4MPEG2 stream on its standard input and the WAV
+// file, writing muxer.path, its messages kept in muxer.log.
+void start_ffmpeg(const std::string& audio) {
     int fds[2];
     if (pipe(fds) != 0) run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, muxer.log.c_str(), O_WRONLY | O_TRUNC, 0600);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "yuv4mpegpipe", "-i", "pipe:0", "-i", audio,
-                                     "-pix_fmt", "yuv420p", "-shortest", mp4};
+                                     "-pix_fmt", "yuv420p", "-shortest", muxer.path};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    const int rc = posix_spawnp(&ffmpegPid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawnp(&muxer.pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (rc != 0) run_error(std::string("cannot start ffmpeg: ") + std::strerror(rc));
-    ffmpegPipe = fdopen(fds[1], "wb");
-    if (!ffmpegPipe) run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    outputs_set_writer(muxer.pid);
+    muxer.pipe = fdopen(fds[1], "wb");
+    if (!muxer.pipe) run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
 }
 
 // The sound of output frames first..last-1: the player's sound starts with the
 // timeline and never skips, so frame k plays over samples k*44100/fps on. The
 // samples come from sound_expand in the callback's buffer size, from the first
 // byte of the file, as the device asks for them.
-void write_audio(const std::string& path, std::int32_t fps, std::int64_t first, std::int64_t last) {
+void write_audio(const Sink& out, std::int32_t fps, std::int64_t first, std::int64_t last) {
     const std::int64_t from = first * SOUND_RATE / fps;
     const std::int64_t to = last * SOUND_RATE / fps;
-    std::FILE* f = open_output(path);
+    std::FILE* f = out.file;
     wav_write_header(f, to - from);
     SoundCursor cursor{soundBytes, 0};
     constexpr std::int32_t CHUNK = 4096 * 2;  // bytes per callback of the player
@@ -130,9 +208,8 @@ void write_audio(const std::string& path, std::int32_t fps, std::int64_t first, 
         const std::int64_t a = std::max(from, sample), b = std::min(to, sample + CHUNK / 2);
         if (a < b && std::fwrite(chunk.data() + 2 * (a - sample), 2, static_cast<std::size_t>(b - a), f) !=
                          static_cast<std::size_t>(b - a))
-            run_error("cannot write " + path + ": " + std::strerror(errno));
+            write_error(out.name);
     }
-    if (std::fclose(f) != 0) run_error("cannot write " + path + ": " + std::strerror(errno));
 }
 
 // A bar redrawn in place on a terminal; nothing when standard error is a file
@@ -203,12 +280,12 @@ public:
     }
     void start_audio() override;
     void present(const std::uint32_t* words, std::int32_t t) override;
-    // After the run, and on a fatal error: what was written so far stays
-    // readable; a failure is kept for finish().
+    // After the run, and on a fatal error: the video closed and ffmpeg's
+    // muxing waited for; a failure is kept for finish().
     void close() override;
 
     // The outcome of close(): ends the run when an output could not be
-    // completed. Prints the shots that never came.
+    // completed. Writes the contact sheet; prints the shots that never came.
     void finish();
 
     double wall_seconds() const {
@@ -221,6 +298,7 @@ private:
 
     const RecordOptions& opt_;
     const FramePlan& plan_;
+    Sink video_;
     std::optional<ShowSheet> sheet_;
     std::size_t nextShot_ = 0;
     std::string failure_;
@@ -228,18 +306,37 @@ private:
 };
 
 void Recorder::start_audio() {
-    if (!opt_.pngAtMs.empty() && mkdir(opt_.pngDir.c_str(), 0777) != 0 && errno != EEXIST)
-        run_error("cannot create " + opt_.pngDir + ": " + std::strerror(errno));
-    std::string audioPath = opt_.audio;
-    if (!opt_.mp4.empty() && audioPath.empty()) audioPath = tempAudio = opt_.mp4 + ".audio.wav";
-    if (wants_sound()) write_audio(audioPath, opt_.fps, plan_.firstOut, plan_.run.frames);
-    if (!opt_.video.empty()) {
-        videoFile = open_output(opt_.video);
-        y4m_write_header(videoFile, opt_.fps);
+    if (!opt_.pngAtMs.empty()) {
+        if (mkdir(opt_.pngDir.c_str(), 0777) == 0) {
+            output_created_folder(opt_.pngDir);
+        } else if (errno != EEXIST) {
+            run_error("cannot create " + opt_.pngDir + ": " + std::strerror(errno));
+        }
+    }
+    if (!opt_.audio.empty()) {
+        Sink audio = open_output(opt_.audio);
+        write_audio(audio, opt_.fps, plan_.firstOut, plan_.run.frames);
+        close_output(audio);
     }
     if (!opt_.mp4.empty()) {
-        start_ffmpeg(audioPath, opt_.mp4);
-        y4m_write_header(ffmpegPipe, opt_.fps);
+        // ffmpeg reads the sound from a scratch file of its own, which goes
+        // when the MP4 is complete; a failure there is the MP4's.
+        std::string wav, error;
+        muxer.name = opt_.mp4;
+        if (!output_scratch(opt_.mp4, ".wav", wav, error) || !output_scratch(opt_.mp4, ".log", muxer.log, error))
+            run_error(error);
+        std::FILE* f = std::fopen(wav.c_str(), "wb");
+        if (!f) write_error(opt_.mp4);
+        Sink scratch{f, opt_.mp4};
+        write_audio(scratch, opt_.fps, plan_.firstOut, plan_.run.frames);
+        close_output(scratch);
+        if (!output_begin(opt_.mp4, muxer.path, error)) run_error(error);
+        start_ffmpeg(wav);
+        y4m_write_header(muxer.pipe, opt_.fps);
+    }
+    if (!opt_.video.empty()) {
+        video_ = open_output(opt_.video);
+        y4m_write_header(video_.file, opt_.fps);
     }
     wallStart_ = std::chrono::steady_clock::now();
 }
@@ -260,36 +357,85 @@ void Recorder::present(const std::uint32_t* words, std::int32_t t) {
     MemoryBackend::present(words, t);
     if (k >= plan_.firstOut) {
         if (sheet_) sheet_->add(t, screen());
-        if (videoFile && !y4m_write_frame(videoFile, screen()))
-            run_error("cannot write " + opt_.video + ": " + std::strerror(errno));
-        if (ffmpegPipe && !y4m_write_frame(ffmpegPipe, screen())) run_error("ffmpeg stopped reading the video");
+        if (video_.file && (!y4m_write_frame(video_.file, screen()) || std::ferror(video_.file)))
+            write_error(video_.name);
+        if (muxer.pipe && !y4m_write_frame(muxer.pipe, screen())) {
+            wait_ffmpeg();
+            run_error("ffmpeg could not write " + muxer.name);
+        }
         if (opt_.hashes) write_hashes(words, t);
     }
+    // The hash lines, and the show's own "." lines written in the walk.
+    check_stdout();
     for (; nextShot_ < opt_.pngAtMs.size() && std::int64_t{opt_.pngAtMs[nextShot_]} * 1000 <= t; ++nextShot_) {
-        char name[32];
-        std::snprintf(name, sizeof name, "/shot-%06d.png", static_cast<int>(opt_.pngAtMs[nextShot_]));
-        if (!png_write_screen((opt_.pngDir + name).c_str(), screen())) std::exit(1);
+        Sink shot = open_output(shot_path(opt_, opt_.pngAtMs[nextShot_]));
+        errno = 0;
+        if (!png_write_screen(shot.file, screen())) write_error(shot.name);
+        close_output(shot);
     }
     progress(k + 1, plan_.run.frames, wall_seconds());
 }
 
 void Recorder::close() {
-    if (videoFile && std::fclose(videoFile) != 0 && failure_.empty())
-        failure_ = "cannot write " + opt_.video + ": " + std::strerror(errno);
-    videoFile = nullptr;
+    if (video_.file && !close_stream(video_.file) && failure_.empty())
+        failure_ = "cannot write " + video_.name + ": " + std::strerror(errno);
+    video_.file = nullptr;
     const bool muxed = wait_ffmpeg();
-    if (!tempAudio.empty()) std::remove(tempAudio.c_str());
-    if (!opt_.mp4.empty() && !muxed && failure_.empty()) failure_ = "ffmpeg could not write " + opt_.mp4;
+    if (!muxed && failure_.empty()) failure_ = "ffmpeg could not write " + muxer.name;
     std::fflush(stdout);
 }
 
 void Recorder::finish() {
     if (isatty(2)) std::fputc('\n', stderr);
     if (!failure_.empty()) run_error(failure_);
-    if (sheet_ && !sheet_->write(opt_.sheet.c_str())) std::exit(1);
+    if (sheet_) {
+        Sink sheet = open_output(opt_.sheet);
+        errno = 0;
+        if (!sheet_->write(sheet.file)) write_error(sheet.name);
+        close_output(sheet);
+    }
     for (; nextShot_ < opt_.pngAtMs.size(); ++nextShot_)
         std::fprintf(stderr, "sixbit-record: no frame at %d ms before the show ended; no shot\n",
                      static_cast<int>(opt_.pngAtMs[nextShot_]));
+}
+
+// Two outputs naming one file would write over each other.
+void refuse_shared_outputs(const RecordOptions& opt) {
+    struct Named {
+        std::string option, file;
+    };
+    std::vector<Named> outputs;
+    if (opt.hashes) outputs.push_back({"--hashes", "-"});
+    if (!opt.video.empty()) outputs.push_back({"--video", opt.video});
+    if (!opt.audio.empty()) outputs.push_back({"--audio", opt.audio});
+    if (!opt.mp4.empty()) outputs.push_back({"--mp4", opt.mp4});
+    if (!opt.sheet.empty()) outputs.push_back({"--sheet", opt.sheet});
+    for (const std::int32_t ms : opt.pngAtMs) outputs.push_back({"--png-at", shot_path(opt, ms)});
+    for (std::size_t i = 0; i < outputs.size(); ++i)
+        for (std::size_t j = i + 1; j < outputs.size(); ++j)
+            if (same_output(outputs[i].file, outputs[j].file))
+                usage_error(outputs[i].option + " and " + outputs[j].option + " both write " +
+                            (outputs[i].file == "-" ? std::string("standard output") : outputs[i].file));
+}
+
+// A closed standard descriptor would be handed to the first file opened, and
+// the report written into the video: /dev/null, read-only, holds its place,
+// so that writes to it fail as they would have.
+void hold_standard_descriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int held = open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != fd) close(held);
+    }
+}
+
+// With "-" the file takes standard output over; what is printed there
+// otherwise (the show's "." lines, the report) goes to standard error.
+void hand_stdout_to_data(const RecordOptions& opt) {
+    if (opt.video != "-" && opt.audio != "-") return;
+    const int fd = dup(1);
+    dataOut = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (!dataOut || dup2(2, 1) < 0) write_error("standard output");
 }
 
 std::uint32_t steady_ticks() { return steady_ms(); }
@@ -297,6 +443,7 @@ std::uint32_t steady_ticks() { return steady_ms(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    hold_standard_descriptors();
     script_install();
 
     RecordOptions opt;
@@ -306,6 +453,7 @@ int main(int argc, char** argv) {
         std::fputs(RECORD_USAGE, stdout);
         return 0;
     }
+    refuse_shared_outputs(opt);
     if (!opt.mp4.empty() && !on_path("ffmpeg"))
         usage_error("--mp4 needs ffmpeg, which is not installed here; write --video and --audio and mux them "
                     "with any tool that reads YUV4MPEG2 and WAV");
@@ -326,14 +474,20 @@ int main(int argc, char** argv) {
     if (stat("gfx", &gfx) != 0 || !S_ISDIR(gfx.st_mode))
         usage_error("no gfx/ folder here: run sixbit-record from the asset folder (build/assets)");
 
+    // A failed write ends the run with its message, not with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    hand_stdout_to_data(opt);
+    outputs_guard();
     Recorder recorder(opt, plan);
     const ShowResult run = show_run(recorder, TIMELINE_SCENE, config);
     const double wall = recorder.wall_seconds();
     recorder.finish();
 
     // The player's report: frames, the demo time reached, the timing rows.
+    // The files take their names once it is out.
     show_report(run);
+    check_stdout();
+    if (!outputs_commit(error)) run_error(error);
     std::fprintf(stderr, "sixbit-record: %d frames in %.1f s (%.1f frames per second)\n",
                  static_cast<int>(run.frames), wall, wall > 0 ? run.frames / wall : 0.0);
     return 0;

@@ -18,8 +18,10 @@ const char* const RECORD_USAGE =
     "  --from S            first second to write (default 0); the show is still\n"
     "                      played from 0, so the frames are those of a whole run\n"
     "  --to S              stop writing at this second (default 185, the end)\n"
-    "  --video FILE.y4m    the 640x400 screen as a YUV4MPEG2 stream (4:2:0)\n"
-    "  --audio FILE.wav    the sound track, 44100 Hz 16-bit mono, same span\n"
+    "  --video FILE.y4m    the 640x400 screen as a YUV4MPEG2 stream (4:2:0);\n"
+    "                      - writes it to standard output\n"
+    "  --audio FILE.wav    the sound track, 44100 Hz 16-bit mono, same span;\n"
+    "                      - writes it to standard output\n"
     "  --mp4 FILE          video and sound muxed by ffmpeg (needs ffmpeg)\n"
     "  --png-at T1,T2,...  PNG screenshots of the screen at these demo seconds\n"
     "  --png-dir DIR       where the screenshots go (default .), as\n"
@@ -38,8 +40,10 @@ const char* const RECORD_USAGE =
     "  --help              this text\n"
     "\n"
     "Progress goes to standard error; at the end the frame count and the timing\n"
-    "report are printed as the player prints them. Exit status: 0 done, 1 a\n"
-    "fatal error, 2 a bad argument.\n";
+    "report are printed as the player prints them (on standard error when a\n"
+    "file goes to standard output). Each file is written under a temporary\n"
+    "name beside it and takes its own name only when the whole run succeeded.\n"
+    "Exit status: 0 done, 1 a fatal error or a failed write, 2 a bad argument.\n";
 
 namespace {
 
@@ -174,10 +178,16 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
         error = "--from must come before --to";
         return false;
     }
+    if (options.mp4 == "-") {
+        error = "--mp4 -: an MP4 file cannot be streamed to standard output; write --video - instead";
+        return false;
+    }
     if (options.hashSlot >= 0 && !options.hashes) {
         error = "--hash-slot goes with --hashes";
         return false;
     }
+    // A time given twice is one shot.
+    options.pngAtMs.erase(std::unique(options.pngAtMs.begin(), options.pngAtMs.end()), options.pngAtMs.end());
     for (const std::int32_t t : options.pngAtMs) {
         if (t >= options.toMs) {
             error = "--png-at " + seconds_text(t) + ": the recording stops before that time (--to)";

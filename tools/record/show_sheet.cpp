@@ -56,7 +56,7 @@ void ShowSheet::add(std::int32_t t, ScreenPixels screen) {
     dueUs_ = (t / every + 1) * every;
 }
 
-bool ShowSheet::write(const char* path) const {
+bool ShowSheet::write(std::FILE* out) const {
     const auto cells = static_cast<std::int32_t>(times_.size());
     const std::int32_t rows = std::max<std::int32_t>(1, (cells + COLUMNS - 1) / COLUMNS);
     const std::int32_t width = GAP + COLUMNS * (CELL_W + GAP);
@@ -82,5 +82,5 @@ bool ShowSheet::write(const char* path) const {
                         sheet[static_cast<std::size_t>((y0 + CELL_H + 2 + py) * width + x + px)] = INK;
         }
     }
-    return png_write_rgb565(path, sheet, width, height);
+    return png_write_rgb565(out, sheet, width, height);
 }

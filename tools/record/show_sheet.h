@@ -2,6 +2,7 @@
 // row, each with its time under it, in one PNG (--sheet).
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "tools/record/capture.h"
@@ -16,9 +17,9 @@ public:
     // frame at or after 0, everyMs, 2 * everyMs, ...).
     void add(std::int32_t t, ScreenPixels screen);
 
-    // Writes the cells filled so far. Returns false with the reason printed
-    // on stderr.
-    bool write(const char* path) const;
+    // Writes the cells filled so far as a PNG. Returns false when the encoder
+    // or a write fails.
+    bool write(std::FILE* out) const;
 
 private:
     std::int32_t everyMs_;
