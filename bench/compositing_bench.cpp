@@ -10,7 +10,11 @@
 #include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
-#include "effects/compositing/compositing.h"
+#include "effects/compositing/blur.h"
+#include "effects/compositing/copycon.h"
+#include "effects/compositing/copytrans.h"
+#include "effects/compositing/copyxfade.h"
+#include "effects/compositing/frame_arith.h"
 
 namespace {
 
@@ -52,7 +56,8 @@ void BM_PaletteLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteLookup);
 
-// In place onto the screen, as the timeline uses them.
+// In place onto the screen, as the timeline uses them (the blur reads the
+// screen alone).
 void frame_member(benchmark::State& state, EffectRenderFn render) {
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 4);
     Bitmap* layer = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 5);
@@ -66,76 +71,55 @@ void frame_member(benchmark::State& state, EffectRenderFn render) {
 }
 void BM_add_clamp(benchmark::State& state) { frame_member(state, add_clamp_render); }
 void BM_subtract_wrap(benchmark::State& state) { frame_member(state, subtract_wrap_render); }
+void BM_simpleblur(benchmark::State& state) { frame_member(state, simpleblur_render); }
 BENCHMARK(BM_add_clamp);
 BENCHMARK(BM_subtract_wrap);
+BENCHMARK(BM_simpleblur);
 
-void BM_simpleblur(benchmark::State& state) {
-    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 6);
+// A blit onto the screen with its record as the state, a frame 16 ms further
+// into the entry each time; pixels is what one frame draws.
+void blit_frames(benchmark::State& state, const Effect& blit, const void* record, Bitmap* src1, Bitmap* src2,
+                 std::int32_t durationUs, std::int32_t pixels) {
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
+    const EffectState s = blit.init(record, src1, src2, durationUs);
+    std::int32_t elapsed = 0;
     for (auto _ : state) {
-        simpleblur_render(STATE_READY, screen, nullptr, screen, 0, 1000000);
+        blit.render(s, src1, src2, screen, elapsed, durationUs);
+        elapsed = (elapsed + 16000) % durationUs;
         benchmark::ClobberMemory();
     }
-    bench::count_pixels(state, SCREEN_PIXELS);
+    bench::count_pixels(state, pixels);
+    bitmap_destroy(src1);
+    if (src2 != src1) bitmap_destroy(src2);
     bitmap_destroy(screen);
 }
-BENCHMARK(BM_simpleblur);
 
 // The end scroller: two 160 x 1729 pictures over the whole screen.
 void BM_copyxfade_scroller(benchmark::State& state) {
-    static const CopyFadeParams scroller{.srcX0 = 0, .srcY0 = 0, .srcX1 = 159, .srcY1 = 1728,
-                                         .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127,
-                                         .srcMoveY = 864.0f, .levelBase = -1.0f, .wave1Amp = 2.0f,
-                                         .wave1Freq = 0.25f};
-    Bitmap* front = random_bitmap(160, 1729, DEPTH_CLUT, 7);
-    Bitmap* back = random_bitmap(160, 1729, DEPTH_CLUT, 8);
-    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
-    std::int32_t elapsed = 0;
-    for (auto _ : state) {
-        copyxfade_render(state_from(&scroller), front, back, screen, elapsed, 20000000);
-        elapsed = (elapsed + 16000) % 20000000;
-        benchmark::ClobberMemory();
-    }
-    bench::count_pixels(state, SCREEN_PIXELS);
-    bitmap_destroy(front);
-    bitmap_destroy(back);
-    bitmap_destroy(screen);
+    static const CopyFadeParams scroller{.rect = {.srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127,
+                                                  .srcMoveY = 864.0f},
+                                         .levelBase = -1.0f, .wave1Amp = 2.0f, .wave1Freq = 0.25f};
+    blit_frames(state, COPYXFADE, &scroller, random_bitmap(160, 1729, DEPTH_CLUT, 7),
+                random_bitmap(160, 1729, DEPTH_CLUT, 8), 20000000, SCREEN_PIXELS);
 }
 BENCHMARK(BM_copyxfade_scroller);
 
 // The bar: 16 rows of 160 pixels at the bottom of the screen.
 void BM_copytrans_bar(benchmark::State& state) {
-    static const CopyFadeParams bar{.srcX0 = 0, .srcY0 = 56, .srcX1 = 159, .srcY1 = 71,
-                                    .dstX0 = 0, .dstY0 = 111, .dstX1 = 159, .dstY1 = 127,
-                                    .levelBase = 0.0f, .levelSlope = 0.3f};
+    static const CopyFadeParams bar{.rect = {.srcY0 = 56, .srcX1 = 159, .srcY1 = 71, .dstY0 = 111, .dstX1 = 159,
+                                             .dstY1 = 127},
+                                    .levelSlope = 0.3f};
     Bitmap* picture = random_bitmap(160, 128, DEPTH_CLUT, 10);
-    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 11);
-    std::int32_t elapsed = 0;
-    for (auto _ : state) {
-        copytrans_render(state_from(&bar), picture, picture, screen, elapsed, 150000000);
-        elapsed = (elapsed + 16000) % 150000000;
-        benchmark::ClobberMemory();
-    }
-    bench::count_pixels(state, 160 * 16);
-    bitmap_destroy(picture);
-    bitmap_destroy(screen);
+    blit_frames(state, COPYTRANS, &bar, picture, picture, 150000000, 160 * 16);
 }
 BENCHMARK(BM_copytrans_bar);
 
 // Copyadd's scroller over the whole screen.
 void BM_copyadd(benchmark::State& state) {
-    static const CopyParams scroller{.srcX0 = 0, .srcY0 = 950, .srcX1 = 159, .srcY1 = 1728,
-                                     .dstX0 = 0, .dstY0 = 0, .dstX1 = 159, .dstY1 = 127, .srcMoveY = 777.6f};
+    static const CopyParams scroller{.srcY0 = 950, .srcX1 = 159, .srcY1 = 1728, .dstX1 = 159, .dstY1 = 127,
+                                     .srcMoveY = 777.6f};
     Bitmap* picture = random_bitmap(160, 1729, DEPTH_CLUT, 12);
-    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 13);
-    std::int32_t elapsed = 0;
-    for (auto _ : state) {
-        copyadd_render(state_from(&scroller), picture, picture, screen, elapsed, 18000000);
-        elapsed = (elapsed + 16000) % 18000000;
-        benchmark::ClobberMemory();
-    }
-    bench::count_pixels(state, SCREEN_PIXELS);
-    bitmap_destroy(picture);
-    bitmap_destroy(screen);
+    blit_frames(state, COPYADD, &scroller, picture, picture, 18000000, SCREEN_PIXELS);
 }
 BENCHMARK(BM_copyadd);
 

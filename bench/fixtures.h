@@ -35,6 +35,21 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
     for (std::int32_t i = 0; i < n; ++i) d[i] = a[i] + b[i];
 }
 
+// The pictures the effect benchmarks read, made on first use: two 128x128 and
+// one 256x256 CLUT picture, a 160x128 one for the palette-lookup floor, and a
+// 160x128 truecolour screen.
+struct Pictures {
+    Bitmap* pic128a = noise_picture(128, 128, 1);
+    Bitmap* pic128b = noise_picture(128, 128, 2);
+    Bitmap* pic256 = noise_picture(256, 256, 3);
+    Bitmap* clut160 = noise_picture(160, 128, 4);
+    Bitmap* screen = bitmap_create(160, 128, DEPTH_TRUE);
+};
+inline Pictures& pictures() {
+    static Pictures p;
+    return p;
+}
+
 // One palette read per pixel of clut into the truecolour screen of the same
 // size, nothing else.
 inline void palette_lookup_frames(benchmark::State& state, const Bitmap* clut, Bitmap* screen) {

@@ -6,21 +6,15 @@
 #include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
-#include "effects/particles3d/particles3d.h"
+#include "effects/particles3d/balls.h"
+#include "effects/particles3d/fire.h"
+#include "effects/particles3d/plane.h"
 
 namespace {
 constexpr int W = 160, H = 128, PIXELS = W * H;
 constexpr std::int32_t FRAME_US = 20000;
 
-struct Pictures {
-    Bitmap* texture = bench::noise_picture(256, 256, 3);
-    Bitmap* clut160 = bench::noise_picture(W, H, 4);
-    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
-};
-Pictures& pictures() {
-    static Pictures p;
-    return p;
-}
+using bench::pictures;
 
 void BM_PaletteLookup(benchmark::State& state) {
     bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
@@ -40,34 +34,36 @@ void BM_Balls1536(benchmark::State& state) {
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % BALLS_US;
     }
-    balls_deinit(s);
+    BALLS.deinit(s);
 }
 
 void BM_FireUpdate(benchmark::State& state) {
     fire_init_sparks();
     for (auto _ : state) {
-        fire_update(pictures().texture);
+        fire_update(pictures().pic256);
         benchmark::ClobberMemory();
     }
 }
 
-// The second camera key of the demo's flight, starting from the first's key:
-// frames step through the whole 2 s entry and start over.
+// The second camera key of the demo's flight, starting from the first's key
+// (which the first entry's deinit hands on): frames step through the whole
+// 2 s entry and start over.
+constexpr PlaneParams PLANE_1{4288.5083f, 3423.8762f, -7471.815f, -88, 360, -324};
 constexpr PlaneParams PLANE_2{3213.5876f, 3183.5618f, -5742.848f, -160, 360, -324};
 constexpr std::int32_t PLANE_US = 2000000;
 
 void BM_PlaneRender(benchmark::State& state) {
     Bitmap* dst = pictures().clut160;
-    lastCamera = {{4288.5083f, 3423.8762f, -7471.815f}, -88, 360, -324};
-    const EffectState s = plane_init(&PLANE_2, pictures().texture, nullptr, PLANE_US);
+    plane_reset();
+    PLANE.deinit(PLANE.init(&PLANE_1, pictures().pic256, nullptr, PLANE_US));
+    const EffectState s = PLANE.init(&PLANE_2, pictures().pic256, nullptr, PLANE_US);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        plane_render(s, pictures().texture, nullptr, dst, elapsed, PLANE_US);
+        PLANE.render(s, pictures().pic256, nullptr, dst, elapsed, PLANE_US);
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % PLANE_US;
     }
-    mesh_free(planeMesh);
-    planeMesh = nullptr;
+    plane_reset();
 }
 
 BENCHMARK(BM_PaletteLookup);

@@ -11,71 +11,57 @@
 #include "bench/fixtures.h"
 #include "bench/ratio_report.h"
 #include "bitmap/bitmap.h"
-#include "effects/texture/texture.h"
+#include "effects/texture/background_zoom.h"
+#include "effects/texture/grid_map.h"
+#include "effects/texture/ripple.h"
+#include "effects/texture/rotzoomer.h"
+#include "effects/texture/twirl.h"
+#include "effects/texture/wave.h"
 
 namespace {
 constexpr int W = 160, H = 128, PIXELS = W * H;
 constexpr std::int32_t DURATION = 5000000;
 constexpr std::int32_t FRAME_US = 20000;
 
-struct Pictures {
-    Bitmap* pic128a = bench::noise_picture(128, 128, 1);
-    Bitmap* pic128b = bench::noise_picture(128, 128, 2);
-    Bitmap* pic256 = bench::noise_picture(256, 256, 3);
-    Bitmap* clut160 = bench::noise_picture(W, H, 4);
-    Bitmap* screen = bitmap_create(W, H, DEPTH_TRUE);
-};
-Pictures& pictures() {
-    static Pictures p;
-    return p;
-}
+using bench::pictures;
 
 void BM_PaletteLookup(benchmark::State& state) {
     bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
 }
 
 // Renders through an effect's operations, one frame step further each time.
-void run_effect(benchmark::State& state, EffectInitFn init, EffectRenderFn render, EffectDeinitFn deinit,
-                const void* param, Bitmap* src1, Bitmap* src2) {
+void run_effect(benchmark::State& state, const Effect& effect, const void* param, Bitmap* src1, Bitmap* src2) {
     Bitmap* dst = pictures().screen;
-    const EffectState s = init(param, src1, src2, DURATION);
+    const EffectState s = effect.init(param, src1, src2, DURATION);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        render(s, src1, src2, dst, elapsed, DURATION);
+        effect.render(s, src1, src2, dst, elapsed, DURATION);
         benchmark::ClobberMemory();
         elapsed = (elapsed + FRAME_US) % DURATION;
     }
-    deinit(s);
+    effect.deinit(s);
     bench::count_pixels(state, PIXELS);
 }
 
-constexpr BackgroundZoomParams BACKGROUND{4.0f, -0.1f, 8.1f, 4.0f, 20.0f, 0.6f, 0.6f};
-constexpr RotzoomerParams ROTZOOMER{0.0f, 32.0f, 5.0f, 0.0f, 720.0f, 1.0f};
+constexpr BackgroundZoomParams BZ_MAIN{4.0f, -0.1f, 8.1f, 4.0f, 20.0f, 0.6f, 0.6f};
+constexpr RotzoomerParams ROT_SWING{0.0f, 32.0f, 5.0f, 0.0f, 720.0f, 1.0f};
 
 void BM_BackgroundZoom(benchmark::State& state) {
-    run_effect(state, background_zoom_init, background_zoom_render, background_zoom_deinit, &BACKGROUND,
-               pictures().pic128a, pictures().pic128b);
+    run_effect(state, BACKGROUND_ZOOM, &BZ_MAIN, pictures().pic128a, pictures().pic128b);
 }
-void BM_Rotzoomer(benchmark::State& state) {
-    run_effect(state, rotzoomer_init, rotzoomer_render, rotzoomer_deinit, &ROTZOOMER, pictures().pic128a, nullptr);
-}
-void BM_Twirl(benchmark::State& state) {
-    run_effect(state, twirl_init, twirl_render, twirl_deinit, nullptr, pictures().pic256, nullptr);
-}
-void BM_Wave(benchmark::State& state) {
-    run_effect(state, wave_init, wave_render, wave_deinit, nullptr, pictures().pic256, nullptr);
-}
-void BM_Ripple(benchmark::State& state) {
-    run_effect(state, ripple_init, ripple_render, ripple_deinit, nullptr, pictures().pic256, nullptr);
-}
+void BM_Rotzoomer(benchmark::State& state) { run_effect(state, ROTZOOMER, &ROT_SWING, pictures().pic128a, nullptr); }
+void BM_Twirl(benchmark::State& state) { run_effect(state, TWIRL, nullptr, pictures().pic256, nullptr); }
+void BM_Wave(benchmark::State& state) { run_effect(state, WAVE, nullptr, pictures().pic256, nullptr); }
+void BM_Ripple(benchmark::State& state) { run_effect(state, RIPPLE, nullptr, pictures().pic256, nullptr); }
 
 // The mapper alone, on the grid Twirl leaves at 1.5 s.
 void BM_GridMap(benchmark::State& state) {
-    const Pictures& p = pictures();
-    twirl_init(nullptr, nullptr, nullptr, 0);
-    twirl_render(STATE_READY, p.pic256, nullptr, p.screen, 1500000, 0);
+    const bench::Pictures& p = pictures();
+    TWIRL.init(nullptr, nullptr, nullptr, 0);
+    TileGrid grid{};
+    twirl_grid(p.screen, 1500000, grid);
     for (auto _ : state) {
-        grid_map(p.pic256, p.screen);
+        grid_map(p.pic256, p.screen, grid);
         benchmark::ClobberMemory();
     }
     bench::count_pixels(state, PIXELS);

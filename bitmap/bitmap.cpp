@@ -12,9 +12,9 @@ Bitmap* bitmap_create(std::int32_t width, std::int32_t height, std::int32_t dept
     b->palette = nullptr;
     b->basePalette = nullptr;
     if (depth == DEPTH_TRUE) {
-        b->pixels = checked_alloc(width * height * 4);
+        b->pixels = checked_alloc(alloc_size(width, height, 4));
     } else {
-        b->pixels = checked_alloc(width * height);
+        b->pixels = checked_alloc(alloc_size(width, height));
         b->palette = static_cast<std::uint32_t*>(checked_alloc(256 * 4));
         b->basePalette = static_cast<std::uint32_t*>(checked_alloc(256 * 4));
     }

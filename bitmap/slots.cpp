@@ -1,6 +1,7 @@
 // The slot table, its work bitmaps and the on-demand picture load.
 #include "bitmap/slots.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -9,7 +10,11 @@
 #include "bitmap/pcx.h"
 #include "runtime/fatal.h"
 
+namespace {
 std::array<Bitmap*, SLOT_COUNT> bitmapSlots{};
+
+bool is_picture(std::int32_t slot) { return slot >= 0 && slot < SLOT_PICTURES; }
+}  // namespace
 
 void create_work_bitmaps() {
     for (int i = 0; i < 4; ++i) {
@@ -35,7 +40,7 @@ void create_work_bitmaps() {
 
 Bitmap* slot_get(std::int32_t slot) {
     if (slot == SLOT_NONE) return nullptr;
-    const bool picture = slot >= 0 && slot < SLOT_PICTURES;
+    const bool picture = is_picture(slot);
     const bool work = slot >= SLOT_WORK_FIRST && slot < SLOT_COUNT;
     if (!picture && !work) {
         char message[64];
@@ -45,11 +50,17 @@ Bitmap* slot_get(std::int32_t slot) {
     if (!bitmapSlots[slot]) {
         // Only picture slots can be empty here; work slots exist from start-up.
         if (!picture) fatal_error("Work bitmap used before create_work_bitmaps");
-        bitmapSlots[slot] = pcx_load(assetPaths[slot]);
+        slot_load(slot);
         std::printf("%d\n", static_cast<int>(slot));
     }
     return bitmapSlots[slot];
 }
+
+void slot_load(std::int32_t slot) {
+    if (is_picture(slot) && !bitmapSlots[slot]) bitmapSlots[slot] = pcx_load(assetPaths[slot]);
+}
+
+bool slot_filled(std::int32_t slot) { return slot >= 0 && slot < SLOT_COUNT && bitmapSlots[slot]; }
 
 void release_all_slots() {
     for (Bitmap*& b : bitmapSlots) {

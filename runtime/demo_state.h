@@ -1,10 +1,6 @@
-// The demo time and the constants of the show loop that other modules read.
+// The constants of the show loop that its backends and the programs read.
 #pragma once
 #include <cstdint>
-
-// Demo time of the frame being drawn, microseconds since the timeline origin;
-// 0 until the first frame. fatal_error reports it.
-extern std::int32_t demo_time_us;
 
 // Results of poll_input. 57, not the key code of Space, is the skip.
 constexpr int INPUT_NONE = 0;

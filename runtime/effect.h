@@ -1,28 +1,88 @@
-// The three operations every effect provides, as the scheduler calls them.
+// The three operations every effect provides, as the scheduler calls them,
+// the state an entry's init hands to its render and deinit, and the record
+// of the three operations that names an effect in the timeline.
 #pragma once
 #include <cstdint>
+#include <cstdlib>
+
+#include "runtime/fatal.h"
 
 struct Bitmap;
 
-// What an effect's init returns and its render and deinit receive: a pointer
-// to memory the effect owns, its parameter record, or STATE_READY. 0 means
-// "not initialised yet".
-using EffectState = std::uintptr_t;
-constexpr EffectState STATE_READY = 1;
+// What an effect's init returns and its render and deinit receive: always a
+// pointer to a record, never a number. The record is the entry's parameter
+// record, one the effect allocated in its init (and frees in its deinit), or
+// STATE_READY's mark for an effect that keeps nothing. The empty state (a
+// null record) means "not initialised yet". One pointer wide, as the
+// timeline's entries hold it.
+struct EffectState {
+    const void* record = nullptr;
+
+    template <class T>
+    const T& as() const {
+        return *static_cast<const T*>(record);
+    }
+    explicit constexpr operator bool() const { return record != nullptr; }
+    friend constexpr bool operator==(EffectState, EffectState) = default;
+};
+static_assert(sizeof(EffectState) == sizeof(void*));
+
+// The state of an effect that keeps nothing between its calls.
+inline constexpr char STATE_READY_MARK = 0;
+constexpr EffectState STATE_READY{&STATE_READY_MARK};
+
+// Frees the record an effect's init allocated (with checked_alloc).
+inline void free_state(EffectState state) { std::free(const_cast<void*>(state.record)); }
 
 // (parameter record, src1, src2, duration us) -> state. No destination.
-using EffectInitFn = EffectState (*)(const void* param, Bitmap* src1, Bitmap* src2,
-                                     std::int32_t durationUs);
+using EffectInit = EffectState(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
 // (state, src1, src2, dst, elapsed us since the entry's start, duration us).
-using EffectRenderFn = void (*)(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                                std::int32_t elapsedUs, std::int32_t durationUs);
-using EffectDeinitFn = void (*)(EffectState state);
+using EffectRender = void(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
+                          std::int32_t durationUs);
+using EffectDeinit = void(EffectState state);
+using EffectInitFn = EffectInit*;
+using EffectRenderFn = EffectRender*;
+using EffectDeinitFn = EffectDeinit*;
 
-// The state that carries an effect's parameter record unchanged.
-inline EffectState state_from(const void* record) {
-    return reinterpret_cast<EffectState>(record);
+// An effect as the timeline names it: its three operations. Each effect
+// header exports one constexpr Effect named after the effect (ADD_CLAMP for
+// add_clamp_render and its init and deinit).
+struct Effect {
+    EffectInitFn init;
+    EffectRenderFn render;
+    EffectDeinitFn deinit;
+};
+
+// The operations an effect has nothing to do in: an init whose state is
+// STATE_READY, one whose state is the entry's parameter record, a render and
+// a deinit that do nothing.
+inline EffectState no_state_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline EffectState record_state_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void no_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
+inline void no_deinit(EffectState) {}
+
+// An effect that keeps nothing between frames: everything it needs is in its
+// bitmaps and the time.
+constexpr Effect stateless_effect(EffectRenderFn render) { return {no_state_init, render, no_deinit}; }
+// An effect whose render reads the entry's parameter record and keeps
+// nothing else.
+constexpr Effect record_effect(EffectRenderFn render) { return {record_state_init, render, no_deinit}; }
+
+// The state of an effect that works from a copy of its Params record: the
+// record as init received it and the duration (the render takes the duration
+// from its own argument). The init allocates it, the deinit frees it.
+template <class Params>
+struct RecordCopy {
+    Params params;
+    std::int32_t duration_us;
+};
+template <class Params>
+EffectState record_copy_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+    auto* copy = static_cast<RecordCopy<Params>*>(checked_alloc(sizeof(RecordCopy<Params>)));
+    *copy = {*static_cast<const Params*>(param), durationUs};
+    return {copy};
 }
-template <class T>
-inline T* state_as(EffectState state) {
-    return reinterpret_cast<T*>(state);
+template <class Params>
+constexpr Effect record_copy_effect(EffectRenderFn render) {
+    return {record_copy_init<Params>, render, free_state};
 }

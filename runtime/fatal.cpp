@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/demo_state.h"
-
 namespace {
 void (*installedShutdown)() = nullptr;
-}
+std::int32_t demo_time_us = 0;  // of the frame being drawn
+}  // namespace
+
+void fatal_set_demo_time(std::int32_t demoTimeUs) { demo_time_us = demoTimeUs; }
 
 void fatal_set_shutdown(void (*shutdown)()) { installedShutdown = shutdown; }
 
@@ -19,6 +20,15 @@ void fatal_error(const char* message) {
     std::fflush(stdout);
     // A failure, never reported as success.
     std::exit(1);
+}
+
+std::int32_t alloc_size(std::int32_t a, std::int32_t b, std::int32_t c) {
+    // Each partial product of two int32 values fits 64 bits; the first one
+    // past the int32 range stops.
+    if (a < 0 || b < 0 || c < 0) fatal_error("Memory allocation error");
+    const std::int64_t ab = std::int64_t{a} * b;
+    if (ab > INT32_MAX || ab * c > INT32_MAX) fatal_error("Memory allocation error");
+    return static_cast<std::int32_t>(ab * c);
 }
 
 void* checked_alloc(std::int32_t size) {

@@ -1,5 +1,6 @@
-// Cheap repeatable pseudo-random numbers: a 16-bit Fibonacci LFSR and its
-// five generator states.
+// Cheap repeatable pseudo-random numbers: a 16-bit Fibonacci LFSR and the
+// generator state the 3D plane and the rain share. The fire and the rain keep
+// their other generators themselves (NoiseGenerators, effects/particles3d).
 #pragma once
 #include <cstdint>
 
@@ -11,15 +12,9 @@ constexpr std::int32_t lfsr16_next(std::int32_t x) {
     return static_cast<std::int32_t>(((u << 1) | f) & 0xffffu);
 }
 
-// Each holds a 16-bit value and only moves forward during a run.
-extern std::int32_t lfsrShared;  // starts at 47; stepped by lfsr_random
-extern std::int32_t lfsrPlaneA;  // starts at 7
-extern std::int32_t lfsrPlaneB;  // starts at 76
-extern std::int32_t lfsrRainA;   // starts at 6
-extern std::int32_t lfsrRainB;   // starts at 47
-
-// Steps lfsrShared and returns its new value.
+// Steps lfsrShared (a 16-bit value, 47 at start, only moving forward) and
+// returns its new value.
 std::int32_t lfsr_random();
 
-// Puts the five states back to their start values (tests only).
+// Puts lfsrShared back to 47 (tests only).
 void lfsr_reset();

@@ -2,12 +2,11 @@
 // initialise the next, and render whatever has started.
 #include "runtime/scheduler.h"
 
-#include "bitmap/slots.h"
 #include "runtime/timing.h"
 
 Track* trackList = nullptr;
 
-void walk_timeline(std::int32_t t) {
+void walk_timeline(std::int32_t t, SlotResolver slots) {
     if (!trackList) return;
     for (Track* cursor = trackList; *cursor; ++cursor) {
         TrackEntry* e = *cursor;
@@ -21,9 +20,9 @@ void walk_timeline(std::int32_t t) {
             if (e->prepareUs == TRACK_END) continue;
         }
 
-        if (t >= e->prepareUs && e->state == 0) {
-            Bitmap* src1 = slot_get(e->src1);
-            Bitmap* src2 = slot_get(e->src2);
+        if (t >= e->prepareUs && !e->state) {
+            Bitmap* src1 = slots(e->src1);
+            Bitmap* src2 = slots(e->src2);
             e->state = e->init(e->param, src1, src2, e->endUs - e->startUs);
         }
 
@@ -31,9 +30,9 @@ void walk_timeline(std::int32_t t) {
         // an entry whose init has not had its chance.
         if (t >= e->startUs && t >= e->prepareUs) {
             timing_start();
-            Bitmap* src1 = slot_get(e->src1);
-            Bitmap* src2 = slot_get(e->src2);
-            Bitmap* dst = slot_get(e->dst);
+            Bitmap* src1 = slots(e->src1);
+            Bitmap* src2 = slots(e->src2);
+            Bitmap* dst = slots(e->dst);
             e->render(e->state, src1, src2, dst, t - e->startUs, e->endUs - e->startUs);
             timing_stop(timing_key(e->render));
         }

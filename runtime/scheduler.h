@@ -33,5 +33,10 @@ using Track = TrackEntry*;
 constexpr int MAX_TRACKS = 63;
 extern Track* trackList;
 
-// One pass over trackList for demo time t (microseconds).
-void walk_timeline(std::int32_t t);
+// The bitmap of a slot number, null for SLOT_NONE: how the walk reaches the
+// bitmaps an entry names (the slot table's slot_get in the programs).
+using SlotResolver = Bitmap* (*)(std::int32_t slot);
+
+// One pass over trackList for demo time t (microseconds), each slot number
+// turned into a bitmap by slots.
+void walk_timeline(std::int32_t t, SlotResolver slots);

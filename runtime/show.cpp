@@ -43,7 +43,7 @@ std::int32_t now_us(const ShowRun& run) {
 ShowRun show_start(ShowBackend& backend, const ShowScene& scene, const ShowConfig& config) {
     activeBackend = &backend;
     fatal_set_shutdown(shutdown_devices);
-    demo_time_us = 0;  // what a fatal error reports until the first frame
+    fatal_set_demo_time(0);  // what a fatal error reports until the first frame
 
     ShowRun run{&backend, &scene, config, 0, 0, 0, 0, INPUT_NONE};
     backend.open_video();
@@ -70,7 +70,7 @@ bool show_frame(ShowRun& run) {
     if (run.input == INPUT_QUIT) return false;
     if (clock_diff_us(now_us(run), run.timelineOrigin) > run.config.lastUs) return false;
     const std::int32_t t = clock_diff_us(now_us(run), run.timelineOrigin);
-    demo_time_us = t;
+    fatal_set_demo_time(t);
     // Taken after t: this frame is still drawn at the old position.
     if (run.input == INPUT_SKIP) run.timelineOrigin = clock_diff_us(run.timelineOrigin, SKIP_US);
 

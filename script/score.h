@@ -2,12 +2,25 @@
 // effects by name, pictures by file name, one row per entry. Shared by the
 // track files of script/ and by their tests; nothing else includes it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
+#include "bitmap/assets.h"
 #include "bitmap/slots.h"
-#include "effects/compositing/compositing.h"
-#include "effects/particles3d/particles3d.h"
-#include "effects/texture/texture.h"
+#include "effects/compositing/blur.h"
+#include "effects/compositing/copycon.h"
+#include "effects/compositing/copytrans.h"
+#include "effects/compositing/copyxfade.h"
+#include "effects/compositing/frame_arith.h"
+#include "effects/compositing/paladjust.h"
+#include "effects/compositing/utility.h"
+#include "effects/particles3d/balls.h"
+#include "effects/particles3d/plane.h"
+#include "effects/texture/background_zoom.h"
+#include "effects/texture/ripple.h"
+#include "effects/texture/rotzoomer.h"
+#include "effects/texture/twirl.h"
+#include "effects/texture/wave.h"
 #include "runtime/scheduler.h"
 
 namespace score {
@@ -20,37 +33,18 @@ consteval std::int32_t operator""_ms(unsigned long long ms) {
     return static_cast<std::int32_t>(ms * 1000);
 }
 
-// An effect's three operations, named by their common prefix.
-struct Effect {
-    EffectInitFn init;
-    EffectRenderFn render;
-    EffectDeinitFn deinit;
-};
-constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, background_zoom_deinit};
-constexpr Effect TWIRL{twirl_init, twirl_render, twirl_deinit};
-constexpr Effect WAVE{wave_init, wave_render, wave_deinit};
-constexpr Effect RIPPLE{ripple_init, ripple_render, ripple_deinit};
-constexpr Effect ROTZOOMER{rotzoomer_init, rotzoomer_render, rotzoomer_deinit};
-constexpr Effect PALADJUST{paladjust_init, paladjust_render, paladjust_deinit};
-constexpr Effect CLEAR{clear_init, clear_render, clear_deinit};
-constexpr Effect PROGRESS_DOT{progress_dot_init, progress_dot_render, progress_dot_deinit};
-constexpr Effect ADD_CLAMP{add_clamp_init, add_clamp_render, add_clamp_deinit};
-constexpr Effect SUBTRACT_WRAP{subtract_wrap_init, subtract_wrap_render, subtract_wrap_deinit};
-constexpr Effect SIMPLEBLUR{simpleblur_init, simpleblur_render, simpleblur_deinit};
-constexpr Effect COPYXFADE{copyxfade_init, copyxfade_render, copyxfade_deinit};
-constexpr Effect COPYTRANS{copytrans_init, copytrans_render, copytrans_deinit};
-constexpr Effect COPYADD{copyadd_init, copyadd_render, copyadd_deinit};
-constexpr Effect COPYCON{copycon_init, copycon_render, copycon_deinit};
-constexpr Effect BALLS{balls_init, balls_render, balls_deinit};
-constexpr Effect PLANE{plane_init, plane_render, plane_deinit};
-
 // One entry: rendered from start until it is retired at end. Every entry of
 // this timeline may be initialised from time 0 and starts with no state.
 constexpr TrackEntry play(std::int32_t startUs, std::int32_t endUs, const Effect& effect, std::int32_t src1,
                           std::int32_t src2, std::int32_t dst, const void* record = nullptr) {
-    return {0, startUs, endUs, effect.init, effect.render, effect.deinit, src1, src2, dst, record, 0};
+    return {0, startUs, endUs, effect.init, effect.render, effect.deinit, src1, src2, dst, record, {}};
 }
-constexpr TrackEntry TRACK_CLOSE{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+
+// The end of an entry that runs until the show ends: 1999 s, far past its
+// 185 s, so the entry is never retired.
+constexpr std::int32_t NEVER_RETIRED = 1'999'000_ms;
+
+constexpr TrackEntry TRACK_CLOSE{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 // Work slots: the screen, the two truecolour layers, the plane's CLUT view.
 constexpr std::int32_t NONE = SLOT_NONE;
@@ -59,26 +53,11 @@ constexpr std::int32_t LAYER = 197;           // grid effects and Zoomrotator
 constexpr std::int32_t PARTICLES = 198;       // the first Balls run and its trails
 constexpr std::int32_t PLANE_VIEW = 188;      // 160x128 CLUT, never shown
 
-// Picture slots by file name (gfx/<name>.pcx in assetPaths): Pnn is gfx/nn.pcx,
-// Tnn gfx/tnn.pcx.
-constexpr std::int32_t P02 = 1, P03 = 2, P04 = 3, P05 = 4, P06 = 5, P07 = 6, P08 = 7, P09 = 8;
-constexpr std::int32_t P11 = 9, P12 = 10, P13 = 11, P14 = 12, P15 = 13, P16 = 14, P17 = 15, P18 = 16;
-constexpr std::int32_t P19 = 17, P20 = 18, P21 = 19, P22 = 20, P23 = 21, P24 = 22, P25 = 23, P26 = 24;
-constexpr std::int32_t P27 = 25, P28 = 26, P30 = 28, P31 = 29, P32 = 30, P33 = 31, P34 = 32, P35 = 33;
-constexpr std::int32_t P36 = 34, P37 = 35, P38 = 36, P39 = 37, P40 = 38, P41 = 39, P42 = 40, P43 = 41;
-constexpr std::int32_t P45 = 43;
-constexpr std::int32_t T01 = 73, T02 = 74, T16 = 87, T20 = 91, T21 = 92, T25 = 96, T31 = 102;
-constexpr std::int32_t BALLS01 = 105, BALLS02 = 106, BALLS03 = 107, BALLS04 = 108;
-constexpr std::int32_t BLACK = 109;
-constexpr std::int32_t COMBEL = 110, COMBELB = 111, COMBELB2 = 112, COMBELB3 = 113;
-constexpr std::int32_t DORN = 114, DORNB = 115, DORNB2 = 116, DORNB3 = 117;
-constexpr std::int32_t CVETCH = 118, CVETCHBH = 119, CVETCHB2 = 120, CVETCHB3 = 121;
-constexpr std::int32_t CPASK = 122, CPASKB = 123, CPASKB2 = 124;
-constexpr std::int32_t END = 125, ENDB = 126, KELP2 = 127;
-constexpr std::int32_t IFIVE = 128, ITHREEE = 129, IONE = 130, QUOREL = 131;
-constexpr std::int32_t GAY = 133, GAYB2 = 135, RULEZ = 138, RULEZB = 139;
-constexpr std::int32_t TESSEL = 151, TESSELB = 152, WHITE = 154, BLACK2 = 156;
-constexpr std::int32_t GOODW = 157, GOODWB = 158, PALBIG = 167, KELP3 = 168;
+// A picture slot by the picture's name in assetPaths: "dorn"_pic is the slot
+// of gfx/dorn.pcx. A name that is not there does not compile.
+consteval std::int32_t operator""_pic(const char* name, std::size_t length) {
+    return picture_slot({name, length});
+}
 
 // The tracks, in trackList order (written out in background_track.cpp,
 // effect_tracks.cpp and picture_tracks.cpp).

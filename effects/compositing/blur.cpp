@@ -27,8 +27,6 @@ void check_filter(const Bitmap* src, const Bitmap* dst, const Messages& m, std::
 
 }  // namespace
 
-EffectState simpleblur_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
-
 void simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
     constexpr Messages m{"Simpleblur wrong bitmapsize", "simpleblur, wrong depth!"};
     const std::int32_t w = src1->width;
@@ -48,10 +46,6 @@ void simpleblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int
     }
     std::memset(d + std::size_t(h - 1) * w, 0, sizeof(std::uint32_t) * static_cast<std::size_t>(w));
 }
-
-void simpleblur_deinit(EffectState) {}
-
-EffectState stripeblur_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 
 void stripeblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
     constexpr Messages m{"Stripeblur wrong bitmapsize", "stripeblur, wrong depth!"};
@@ -82,10 +76,6 @@ void stripeblur_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int
     }
 }
 
-void stripeblur_deinit(EffectState) {}
-
-EffectState edgedet_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
-
 void edgedet_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
     constexpr Messages m{"edgedet wrong bitmapsize", "edgedet, wrong depth!"};
     const std::int32_t w = src1->width;
@@ -110,5 +100,3 @@ void edgedet_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_
         }
     }
 }
-
-void edgedet_deinit(EffectState) {}

@@ -10,11 +10,6 @@
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
-CopyParams copy_rect(const CopyFadeParams& r) {
-    return {r.srcX0, r.srcY0, r.srcX1, r.srcY1, r.dstX0, r.dstY0, r.dstX1, r.dstY1,
-            r.srcMoveX, r.srcMoveY, r.dstMoveX, r.dstMoveY};
-}
-
 CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const Bitmap* dst) {
     // 64-bit so that no record, however far out, can overflow on the way; a
     // visible result lies inside the bitmaps and fits 32 bits again.

@@ -23,21 +23,10 @@ struct CopyParams {
     float dstMoveY = 0;
 };
 
-// The fields of CopyParams, in the same order, then the level: a linear ramp
-// plus two sine waves, clamped to 0..1.
+// The rectangle record, then the level: a linear ramp plus two sine waves,
+// clamped to 0..1.
 struct CopyFadeParams {
-    std::int32_t srcX0 = 0;
-    std::int32_t srcY0 = 0;
-    std::int32_t srcX1 = 0;
-    std::int32_t srcY1 = 0;
-    std::int32_t dstX0 = 0;
-    std::int32_t dstY0 = 0;
-    std::int32_t dstX1 = 0;
-    std::int32_t dstY1 = 0;
-    float srcMoveX = 0;
-    float srcMoveY = 0;
-    float dstMoveX = 0;
-    float dstMoveY = 0;
+    CopyParams rect = {};
     float levelBase = 0;   // level at the entry's start, before the waves
     float levelSlope = 0;  // change of the level over the whole duration
     float wave1Amp = 0;
@@ -45,21 +34,16 @@ struct CopyFadeParams {
     float wave2Amp = 0;
     float wave2Freq = 0;   // cycles per second
 };
-
-// The rectangle part of a fade record.
-CopyParams copy_rect(const CopyFadeParams& record);
+static_assert(sizeof(CopyFadeParams) == 18 * 4, "eighteen 32-bit fields, the rectangle's twelve first");
 
 // The clipped copy: h rows of w pixels from source (sx0 + c, sy0 + r) to
 // destination (dx0 + c, dy0 + r), rows top to bottom, each left to right.
 // w < 0 or h < 0 means nothing is visible; w == 0 or h == 0 is visible but
 // empty (the blits still check depths then).
 struct CopyRegion {
-    std::int32_t sx0 = 0;
-    std::int32_t sy0 = 0;
-    std::int32_t dx0 = 0;
-    std::int32_t dy0 = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
+    std::int32_t sx0 = 0, sy0 = 0;  // source origin
+    std::int32_t dx0 = 0, dy0 = 0;  // destination origin
+    std::int32_t w = 0, h = 0;      // size
 
     bool visible() const { return w >= 0 && h >= 0; }
 };

@@ -32,7 +32,7 @@ enum class Mode { Replace, Add };
 
 void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, std::int32_t elapsedUs,
                  std::int32_t durationUs, const char* trueToClut) {
-    const CopyParams& rect = *state_as<const CopyParams>(state);
+    const CopyParams& rect = state.as<CopyParams>();
     const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     const CopyRegion r = copy_clip(rect, f, src, dst);
     if (!r.visible()) return;
@@ -65,18 +65,14 @@ void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, s
 
 }  // namespace
 
-EffectState copycon_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
 void copycon_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                     std::int32_t durationUs) {
     copy_render(Mode::Replace, state, src1, dst, elapsedUs, durationUs,
                 "CopyCon: Truecolor to 8bit CLUT not possible");
 }
-void copycon_deinit(EffectState) {}
 
-EffectState copyadd_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
 void copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                     std::int32_t durationUs) {
     copy_render(Mode::Add, state, src1, dst, elapsedUs, durationUs,
                 "Copyadd: Truecolor to 8bit CLUT not possible");
 }
-void copyadd_deinit(EffectState) {}

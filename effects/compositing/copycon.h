@@ -2,21 +2,13 @@
 // destination's pixels, Copyadd adds onto them with saturation; a CLUT source
 // goes through its working palette onto a truecolour destination.
 #pragma once
-#include <cstdint>
-
 #include "effects/compositing/copy_blit.h"
 #include "runtime/effect.h"
 
-struct Bitmap;
+// The state is the entry's CopyParams record. src1 is the source picture,
+// dst the destination; src2 is ignored.
+EffectRender copycon_render;
+constexpr Effect COPYCON = record_effect(copycon_render);
 
-// param is a CopyParams record; init hands it through as the state. src1 is the
-// source picture, dst the destination; src2 is ignored.
-EffectState copycon_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void copycon_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                    std::int32_t elapsedUs, std::int32_t durationUs);
-void copycon_deinit(EffectState state);
-
-EffectState copyadd_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void copyadd_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                    std::int32_t elapsedUs, std::int32_t durationUs);
-void copyadd_deinit(EffectState state);
+EffectRender copyadd_render;
+constexpr Effect COPYADD = record_effect(copyadd_render);

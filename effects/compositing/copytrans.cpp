@@ -7,14 +7,12 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/word_kernels.h"
 
-EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
-
 void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const CopyFadeParams& p = *state_as<const CopyFadeParams>(state);
+    const CopyFadeParams& p = state.as<CopyFadeParams>();
     const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     const float level = fade_level(p, f, elapsedUs);
-    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    const CopyRegion r = copy_clip(p.rect, f, src1, dst);
     if (!r.visible()) return;
 
     if (!copytrans_depths_ok(src1, dst)) return;
@@ -31,5 +29,3 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         words_add_lookup(out, in, pal, r.w);
     }
 }
-
-void copytrans_deinit(EffectState) {}

@@ -8,16 +8,14 @@
 #include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
-EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
-
 void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const CopyFadeParams& p = *state_as<const CopyFadeParams>(state);
+    const CopyFadeParams& p = state.as<CopyFadeParams>();
     const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     const float level = fade_level(p, f, elapsedUs);
     if (src1->width != src2->width || src1->height != src2->height)
         fatal_error("CopyXfade - both sources have to be of the same size");
-    const CopyRegion r = copy_clip(copy_rect(p), f, src1, dst);
+    const CopyRegion r = copy_clip(p.rect, f, src1, dst);
     if (!r.visible()) return;
 
     if (!copytrans_depths_ok(src1, dst)) return;
@@ -39,5 +37,3 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
         words_add_lookup2(out, in1, first, in2, second, r.w);
     }
 }
-
-void copyxfade_deinit(EffectState) {}

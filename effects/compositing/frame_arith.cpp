@@ -39,37 +39,26 @@ void combine_frames(const Bitmap* a, const Bitmap* b, Bitmap* d, const Messages&
 
 }  // namespace
 
-EffectState add_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void add_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     combine_frames(src1, src2, dst, ADD_MESSAGES, words_add_sat);
 }
-void add_clamp_deinit(EffectState) {}
 
-EffectState subtract_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void subtract_clamp_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     combine_frames(src1, src2, dst, ADD_MESSAGES, words_sub_sat);
 }
-void subtract_clamp_deinit(EffectState) {}
 
-EffectState add_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void add_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     combine_frames(src1, src2, dst, ADD_MESSAGES, words_add_wrap);
 }
-void add_wrap_deinit(EffectState) {}
 
-EffectState subtract_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void subtract_wrap_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     combine_frames(src1, src2, dst, ADD_MESSAGES, words_sub_wrap);
 }
-void subtract_wrap_deinit(EffectState) {}
 
-EffectState combine50_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void combine50_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     combine_frames(src1, src2, dst, HALF_MESSAGES, words_mean);
 }
-void combine50_deinit(EffectState) {}
 
-EffectState combine25_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void combine25_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t, std::int32_t) {
     constexpr const char* SIZE = "25p combine, wrong bitmapsize!";
     if (src1->width != src2->width) fatal_error(SIZE);
@@ -82,4 +71,3 @@ void combine25_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std:
     const std::int64_t n = std::int64_t{src1->width} * src1->height;
     if (n > 0) words_mix31(src1->words(), src2->words(), dst->words(), n);
 }
-void combine25_deinit(EffectState) {}

@@ -1,49 +1,24 @@
 // Whole-frame arithmetic: six effects that combine two truecolour frames word
 // by word into a third (saturating and wrapping add and subtract, 1:1 and 3:1
-// mixes). They keep no state and ignore their record and the time.
+// mixes). They keep no state and ignore their record and the time; src1,
+// src2 and dst may be the same bitmap (the timeline adds in place onto the
+// screen).
 #pragma once
-#include <cstdint>
-
 #include "runtime/effect.h"
 
-struct Bitmap;
-
-// Each init returns STATE_READY; each deinit does nothing. src1, src2 and dst
-// may be the same bitmap (the timeline adds in place onto the screen).
-
-// Per channel min(a + b, 63). Timed as "Adding with clamping".
-EffectState add_clamp_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void add_clamp_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                      std::int32_t elapsedUs, std::int32_t durationUs);
-void add_clamp_deinit(EffectState state);
-
-// sat_sub18: a - b clamped at 0, with the whole-word borrow.
-EffectState subtract_clamp_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void subtract_clamp_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                           std::int32_t elapsedUs, std::int32_t durationUs);
-void subtract_clamp_deinit(EffectState state);
-
-// Per channel (a + b) mod 64.
-EffectState add_wrap_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void add_wrap_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                     std::int32_t elapsedUs, std::int32_t durationUs);
-void add_wrap_deinit(EffectState state);
-
-// Whole words subtracted and masked: mod 64 with a borrow into the next channel.
-EffectState subtract_wrap_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void subtract_wrap_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                          std::int32_t elapsedUs, std::int32_t durationUs);
-void subtract_wrap_deinit(EffectState state);
-
-// Per channel floor((a + b) / 2).
-EffectState combine50_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void combine50_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                      std::int32_t elapsedUs, std::int32_t durationUs);
-void combine50_deinit(EffectState state);
-
+// Each word of dst from the words a of src1 and b of src2 at its index:
+EffectRender add_clamp_render;       // per channel min(a + b, 63); timed as "Adding with clamping"
+EffectRender subtract_clamp_render;  // sat_sub18: a - b clamped at 0, with the whole-word borrow
+EffectRender add_wrap_render;        // per channel (a + b) mod 64
+EffectRender subtract_wrap_render;   // whole words subtracted and masked: mod 64, borrowing from the next
+EffectRender combine50_render;       // per channel floor((a + b) / 2)
 // Per channel floor((3a + b) / 4), over src1's width x height words; the
 // widths must agree with one another rather than be 160.
-EffectState combine25_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void combine25_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                      std::int32_t elapsedUs, std::int32_t durationUs);
-void combine25_deinit(EffectState state);
+EffectRender combine25_render;
+
+constexpr Effect ADD_CLAMP = stateless_effect(add_clamp_render);
+constexpr Effect SUBTRACT_CLAMP = stateless_effect(subtract_clamp_render);
+constexpr Effect ADD_WRAP = stateless_effect(add_wrap_render);
+constexpr Effect SUBTRACT_WRAP = stateless_effect(subtract_wrap_render);
+constexpr Effect COMBINE50 = stateless_effect(combine50_render);
+constexpr Effect COMBINE25 = stateless_effect(combine25_render);

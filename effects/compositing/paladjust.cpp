@@ -17,11 +17,9 @@ std::uint32_t trunc_u32(double v) {
 
 }  // namespace
 
-EffectState paladjust_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
-
 void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const PalAdjustParams& p = *state_as<const PalAdjustParams>(state);
+    const PalAdjustParams& p = state.as<PalAdjustParams>();
     if (src1->depth != DEPTH_CLUT) fatal_error("paladjust: you may only use this with clut pics");
     float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
     if (f > 1.0f) {
@@ -42,5 +40,3 @@ void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::in
         out[i] = faded;
     }
 }
-
-void paladjust_deinit(EffectState) {}

@@ -9,11 +9,9 @@
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
-EffectState shadem_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
-
 void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                    std::int32_t durationUs) {
-    const ShademParams& p = *state_as<const ShademParams>(state);
+    const ShademParams& p = state.as<ShademParams>();
     const float f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
     const float amp = static_cast<float>(std::sin(static_cast<double>(f) * 3.14)) * 127.0f;
     const float base = 127.0f - amp;
@@ -43,5 +41,3 @@ void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_
         right = right + rightStep;
     }
 }
-
-void shadem_deinit(EffectState) {}

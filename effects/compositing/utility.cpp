@@ -13,14 +13,8 @@ EffectState clear_init(const void*, Bitmap* src1, Bitmap*, std::int32_t) {
     if (src1->depth == DEPTH_CLUT) std::memset(src1->pixels, 0, pixels);
     return STATE_READY;
 }
-void clear_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
-void clear_deinit(EffectState) {}
 
-EffectState progress_dot_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return state_from(param); }
 void progress_dot_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) { std::puts("."); }
-void progress_dot_deinit(EffectState) {}
-
-EffectState dummy_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return ~EffectState{0}; }
 
 void dummy_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
     if (dst->width != src1->width) fatal_error("dummy xsize is not the same");
@@ -44,5 +38,3 @@ void dummy_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t,
         std::memmove(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
     }
 }
-
-void dummy_deinit(EffectState) {}

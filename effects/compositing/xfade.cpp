@@ -57,10 +57,6 @@ void fade_clut(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float f, std
 
 }  // namespace
 
-EffectState xfade_init(const void*, Bitmap*, Bitmap*, std::int32_t durationUs) {
-    return static_cast<EffectState>(durationUs);
-}
-
 void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t durationUs) {
     const float f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
@@ -78,5 +74,3 @@ void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int
     else
         fade_true(src1, src2, dst, f, count);
 }
-
-void xfade_deinit(EffectState) {}

@@ -103,17 +103,15 @@ EffectState balls_init(const void* param, Bitmap*, Bitmap*, std::int32_t) {
             b.kind = (i >> 2) & 3;
         }
     }
-    return state_from(param);
+    return EffectState{param};
 }
 
 void balls_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t) {
-    const auto& p = *state_as<const BallsParams>(state);
+    const auto& p = state.as<BallsParams>();
     const std::int32_t count = clamped_count(p);
     move_particles(p, count, elapsedUs);
     // The swarm keeps moving while it draws into no truecolour picture.
     if (dst->depth != DEPTH_TRUE) return;
     stamp_particles(count, dst);
 }
-
-void balls_deinit(EffectState) {}

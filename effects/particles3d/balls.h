@@ -7,17 +7,15 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // Read-only parameter record of a timeline entry.
 struct BallsParams {
-    float ampX;        // horizontal amplitude of the attractor's path, half-pixels
-    float ampY;        // vertical amplitude, pixel rows
-    float freqX;       // horizontal frequency, cycles per second
-    float freqY;       // vertical frequency, cycles per second
-    float damping;     // velocity factor per frame (1.0 = none)
-    float forceScale;  // divisor of the pull; larger is weaker
-    std::int32_t count;  // particles; clamped to BALLS_MAX
+    float ampX = 0;          // horizontal amplitude of the attractor's path, half-pixels
+    float ampY = 0;          // vertical amplitude, pixel rows
+    float freqX = 0;         // horizontal frequency, cycles per second
+    float freqY = 0;         // vertical frequency, cycles per second
+    float damping = 0;       // velocity factor per frame (1.0 = none)
+    float forceScale = 0;    // divisor of the pull; larger is weaker
+    std::int32_t count = 0;  // particles; clamped to BALLS_MAX
 };
 
 struct Ball {
@@ -34,9 +32,9 @@ constexpr std::int32_t BALLS_MAX = 4096;
 // unchanged after an entry ends.
 extern std::array<Ball, BALLS_MAX> ballPool;
 
-// Lays out the pool; returns param as the state.
-EffectState balls_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-// One motion step per call; stamps the blobs into dst when it is truecolour.
-void balls_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                  std::int32_t elapsedUs, std::int32_t durationUs);
-void balls_deinit(EffectState state);
+// The init lays out the pool; the state is the BallsParams record. The render
+// makes one motion step per call and stamps the blobs into dst when it is
+// truecolour. Nothing to release.
+EffectInit balls_init;
+EffectRender balls_render;
+constexpr Effect BALLS{balls_init, balls_render, no_deinit};

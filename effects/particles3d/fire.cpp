@@ -15,6 +15,10 @@ std::array<Spark, SPARK_COUNT> sparks{};
 
 namespace {
 
+// Stepped only here: the fire's pair by fire_update, the rain's by
+// rain_render. Each holds a 16-bit value and only moves forward.
+NoiseGenerators noise;
+
 // Spark positions only matter in their low 16 bits; wrapping sums keep the
 // long-running counters defined.
 std::int32_t wrap_add(std::int32_t a, std::int32_t b) {
@@ -97,12 +101,15 @@ void fire_init_sparks() {
 void fire_update(Bitmap* texture) {
     std::uint8_t* px = texture->indices();
 
-    const std::int32_t n = 200 + (lfsrPlaneA & 0xFF);
+    std::int32_t a = noise.lfsrPlaneA, b = noise.lfsrPlaneB;
+    const std::int32_t n = 200 + (a & 0xFF);
     for (std::int32_t i = 0; i < n; ++i) {
-        lfsrPlaneA = lfsr16_next(lfsrPlaneA);
-        lfsrPlaneB = lfsr16_next(lfsrPlaneB);
-        px[lfsrPlaneA] = static_cast<std::uint8_t>(lfsrPlaneB & 0xFF);
+        a = lfsr16_next(a);
+        b = lfsr16_next(b);
+        px[a] = static_cast<std::uint8_t>(b & 0xFF);
     }
+    noise.lfsrPlaneA = a;
+    noise.lfsrPlaneB = b;
 
     // On a 65536-byte picture the 16-bit index wrap is the bounds check: a
     // spark leaving a side comes back on the neighbouring row.
@@ -160,7 +167,7 @@ EffectState rain_init(const void*, Bitmap* src1, Bitmap*, std::int32_t) {
         s.colStep = step_of(lfsr_random());
         s.rowStep = w * step_of(lfsr_random());
     }
-    return ~EffectState{0};
+    return STATE_READY;
 }
 
 void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, std::int32_t) {
@@ -174,11 +181,14 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     // Only the first height - 4 rows receive new bytes.
     const std::int32_t limit = (src1->height - 4) * w;
 
+    std::int32_t a = noise.lfsrRainA, b = noise.lfsrRainB;
     for (int i = 0; i < 100; ++i) {
-        lfsrRainA = lfsr16_next(lfsrRainA);
-        lfsrRainB = lfsr16_next(lfsrRainB);
-        if (lfsrRainA < limit) px[lfsrRainA] = static_cast<std::uint8_t>(lfsrRainB & 0xFF);
+        a = lfsr16_next(a);
+        b = lfsr16_next(b);
+        if (a < limit) px[a] = static_cast<std::uint8_t>(b & 0xFF);
     }
+    noise.lfsrRainA = a;
+    noise.lfsrRainB = b;
 
     for (Spark& s : sparks) {
         const std::int32_t p = static_cast<std::int32_t>(spark_index(s));
@@ -203,4 +213,6 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     words_add_lookup(dst->words(), px, pal, w * src1->height);
 }
 
-void rain_deinit(EffectState) {}
+NoiseGenerators fire_generators() { return noise; }
+
+void fire_reset_generators(const NoiseGenerators& start) { noise = start; }

@@ -7,8 +7,6 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // A spark's position is the byte index (col + rowBase) & 0xFFFF.
 struct Spark {
     std::int32_t life;     // frames until new steps; counted down before drawing
@@ -22,6 +20,21 @@ constexpr std::int32_t SPARK_COUNT = 8;
 
 // Shared by the fire texture and rain: whichever laid them out last owns them.
 extern std::array<Spark, SPARK_COUNT> sparks;
+
+// The generators of the fire's noise (lfsrPlaneA, lfsrPlaneB, stepped by
+// fire_update) and of the rain's (lfsrRainA, lfsrRainB, stepped by
+// rain_render), here with their start values. Each pair is stepped only by
+// its own user; a second entry continues where the first left off.
+struct NoiseGenerators {
+    std::int32_t lfsrPlaneA = 7;
+    std::int32_t lfsrPlaneB = 76;
+    std::int32_t lfsrRainA = 6;
+    std::int32_t lfsrRainB = 47;
+};
+// For the tests: the generators as they stand, and a start from the given
+// values, which the programs never call.
+NoiseGenerators fire_generators();
+void fire_reset_generators(const NoiseGenerators& start = {});
 
 // Lays out the sparks for 256-byte rows (40 calls of lfsr_random).
 void fire_init_sparks();
@@ -37,9 +50,8 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
               std::int32_t height);
 
 // Rain: animates the CLUT picture src1 in place and adds it through its
-// palette onto the truecolour dst. init halves src1's palette, lays out the
-// sparks and returns all bits set.
-EffectState rain_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void rain_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                 std::int32_t elapsedUs, std::int32_t durationUs);
-void rain_deinit(EffectState state);
+// palette onto the truecolour dst. The init halves src1's palette, lays out
+// the sparks and returns STATE_READY; nothing to release.
+EffectInit rain_init;
+EffectRender rain_render;
+constexpr Effect RAIN{rain_init, rain_render, no_deinit};

@@ -7,20 +7,22 @@
 
 #include "runtime/fatal.h"
 
-std::array<float, TRIG_STEPS> sinTable{};
-std::array<float, TRIG_STEPS> cosTable{};
-
 namespace {
+std::array<float, TRIG_STEPS> sines{};
+std::array<float, TRIG_STEPS> cosines{};
 bool trigTablesBuilt = false;
 }  // namespace
+
+const std::array<float, TRIG_STEPS>& sinTable = sines;
+const std::array<float, TRIG_STEPS>& cosTable = cosines;
 
 void build_trig_tables() {
     // The contents never change: every plane entry after the first finds
     // them ready (4095 double sines and cosines saved per entry).
     if (trigTablesBuilt) return;
     trigTablesBuilt = true;
-    sinTable[0] = 0.0f;
-    cosTable[0] = 1.0f;
+    sines[0] = 0.0f;
+    cosines[0] = 1.0f;
     // Degrees as a running float sum (exact: the step is a short binary
     // fraction), then radians with 3.14 standing in for pi.
     float degrees = 0.0f;
@@ -28,27 +30,27 @@ void build_trig_tables() {
         degrees += 0.087890625f;
         const float q = degrees / 180.0f;
         const double r = static_cast<double>(q) * 3.14;
-        sinTable[static_cast<std::size_t>(k)] = static_cast<float>(std::sin(r));
-        cosTable[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(r));
+        sines[static_cast<std::size_t>(k)] = static_cast<float>(std::sin(r));
+        cosines[static_cast<std::size_t>(k)] = static_cast<float>(std::cos(r));
     }
 }
 
 void rotation_matrix(std::uint32_t a, std::uint32_t b, std::uint32_t c, Matrix3& m) {
-    const float sa = sinTable[a & 4095], ca = cosTable[a & 4095];
-    const float sb = sinTable[b & 4095], cb = cosTable[b & 4095];
-    const float sc = sinTable[c & 4095], cc = cosTable[c & 4095];
+    const float sa = sines[a & 4095], ca = cosines[a & 4095];
+    const float sb = sines[b & 4095], cb = cosines[b & 4095];
+    const float sc = sines[c & 4095], cc = cosines[c & 4095];
     m[0] = {cb * cc, (sa * sb) * cc + ca * sc, sa * sc - (ca * sb) * cc};
     m[1] = {-(cb * sc), ca * cc - (sa * sb) * sc, (ca * sb) * sc + sa * cc};
     m[2] = {sb, -(sa * cb), ca * cb};
 }
 
 Mesh* mesh_new(std::int32_t triangleCount, std::int32_t vertexCount, float x, float y, float z) {
-    auto* mesh = static_cast<Mesh*>(checked_alloc(static_cast<std::int32_t>(sizeof(Mesh))));
-    const auto vertexBytes = static_cast<std::int32_t>(sizeof(Vertex)) * vertexCount;
+    const std::int32_t vertexBytes = alloc_size(vertexCount, sizeof(Vertex));
+    const std::int32_t triangleBytes = alloc_size(triangleCount, sizeof(Triangle));
+    auto* mesh = static_cast<Mesh*>(checked_alloc(sizeof(Mesh)));
     mesh->vertices = static_cast<Vertex*>(checked_alloc(vertexBytes));
     mesh->transformed = static_cast<Vertex*>(checked_alloc(vertexBytes));
-    mesh->triangles = static_cast<Triangle*>(
-        checked_alloc(static_cast<std::int32_t>(sizeof(Triangle)) * triangleCount));
+    mesh->triangles = static_cast<Triangle*>(checked_alloc(triangleBytes));
     mesh->vertexCount = vertexCount;
     mesh->triangleCount = triangleCount;
     mesh->position = {x, y, z};

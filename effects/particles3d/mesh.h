@@ -8,8 +8,10 @@
 constexpr std::int32_t TRIG_STEPS = 4096;
 
 // Entry k: sine / cosine of k * 360/4096 degrees, with 3.14 taken as pi.
-extern std::array<float, TRIG_STEPS> sinTable;
-extern std::array<float, TRIG_STEPS> cosTable;
+// Written only by build_trig_tables (zero until then), read by
+// rotation_matrix.
+extern const std::array<float, TRIG_STEPS>& sinTable;
+extern const std::array<float, TRIG_STEPS>& cosTable;
 
 // Camera space looks along +z; vertices nearer than this are clipped.
 constexpr float NEAR_Z = 8.0f;

@@ -6,15 +6,15 @@
 
 #include "bitmap/bitmap.h"
 #include "effects/particles3d/fire.h"
+#include "effects/particles3d/raster.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
-Mesh* planeMesh = nullptr;
-RenderTarget planeTarget{};
-Point3 planeCamera{};
-CameraKey lastCamera{};
-
 namespace {
+
+Mesh* planeMesh = nullptr;
+CameraKey lastCamera{};
+RasterScratch raster;  // kept from frame to frame, as the rasterizer needs
 
 constexpr std::int32_t TEXTURE_SIZE = 256;
 constexpr float HALF_SIDE = 3000.0f;  // the square is 6000 units wide
@@ -52,57 +52,42 @@ EffectState plane_init(const void* param, Bitmap* src1, Bitmap*, std::int32_t) {
     planeMesh = mesh_new(2, 4, 0.0f, 0.0f, 0.0f);
     build_square(planeMesh, src1);
     fire_init_sparks();
-    return state_from(param);
+    return EffectState{param};
 }
 
 void plane_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                   std::int32_t durationUs) {
-    const auto& p = *state_as<const PlaneParams>(state);
+    const auto& p = state.as<PlaneParams>();
     // The rasterizer's edge tables hold one entry per row.
     if (dst->height > EDGE_ROWS) fatal_error("3D plane dest pic must not have more than 1024 rows!!");
 
     const auto f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
     fire_update(src1);
 
-    const std::int32_t w = dst->width;
-    const std::int32_t h = dst->height;
-    planeTarget.xLimit = w + 1;
-    planeTarget.height = h;
-    planeTarget.centreX = w / 2;
-    planeTarget.centreY = h / 2;
-    planeTarget.pixels = dst->indices();
+    const RenderTarget planeTarget = plane_target(dst);
     const bool clut = dst->depth != DEPTH_TRUE;
-    const auto pixelCount = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    const auto pixelCount = static_cast<std::size_t>(dst->width) * static_cast<std::size_t>(dst->height);
     if (clut) {
         std::memcpy(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
         std::memset(dst->pixels, 0, pixelCount);
-        planeTarget.stride = w;
     } else {
         std::memset(dst->pixels, 0, pixelCount * sizeof(std::uint32_t));
-        planeTarget.stride = w * 4;
     }
 
-    const CameraKey& from = lastCamera;
-    planeCamera.x = lerp(from.position.x, p.camX, f);
-    planeCamera.y = lerp(from.position.y, p.camY, f);
-    planeCamera.z = lerp(from.position.z, p.camZ, f);
-    const std::int32_t a = lerp_angle(from.a, p.angleA, f);
-    const std::int32_t b = lerp_angle(from.b, p.angleB, f);
-    const std::int32_t c = lerp_angle(from.c, p.angleC, f);
-
-    rotation_matrix(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                    static_cast<std::uint32_t>(c), planeMesh->rotation);
-    mesh_transform(planeMesh, planeCamera);
+    const CameraKey camera = plane_camera(lastCamera, p, f);
+    rotation_matrix(static_cast<std::uint32_t>(camera.a), static_cast<std::uint32_t>(camera.b),
+                    static_cast<std::uint32_t>(camera.c), planeMesh->rotation);
+    mesh_transform(planeMesh, camera.position);
 
     // The rasterizer writes one byte per pixel, which means nothing in an
     // 18-bit picture: a truecolour destination is left cleared.
     if (!clut) return;
-    draw_triangle(planeMesh->triangles[0], planeMesh->transformed, planeTarget);
-    draw_triangle(planeMesh->triangles[1], planeMesh->transformed, planeTarget);
+    draw_triangle(planeMesh->triangles[0], planeMesh->transformed, planeTarget, raster);
+    draw_triangle(planeMesh->triangles[1], planeMesh->transformed, planeTarget, raster);
 }
 
 void plane_deinit(EffectState state) {
-    const auto& p = *state_as<const PlaneParams>(state);
+    const auto& p = state.as<PlaneParams>();
     mesh_free(planeMesh);
     planeMesh = nullptr;
     // The next entry's flight starts exactly at this entry's key.
@@ -110,4 +95,26 @@ void plane_deinit(EffectState state) {
     lastCamera.a = trunc_i32(p.angleA);
     lastCamera.b = trunc_i32(p.angleB);
     lastCamera.c = trunc_i32(p.angleC);
+}
+
+CameraKey plane_camera(const CameraKey& from, const PlaneParams& to, float f) {
+    return {{lerp(from.position.x, to.camX, f), lerp(from.position.y, to.camY, f), lerp(from.position.z, to.camZ, f)},
+            lerp_angle(from.a, to.angleA, f),
+            lerp_angle(from.b, to.angleB, f),
+            lerp_angle(from.c, to.angleC, f)};
+}
+
+RenderTarget plane_target(Bitmap* dst) {
+    const std::int32_t w = dst->width, h = dst->height;
+    return {w + 1, h, w / 2, h / 2, dst->depth != DEPTH_TRUE ? w : w * 4, dst->indices()};
+}
+
+const Mesh* plane_mesh() { return planeMesh; }
+
+CameraKey plane_last_camera() { return lastCamera; }
+
+void plane_reset() {
+    mesh_free(planeMesh);
+    planeMesh = nullptr;
+    lastCamera = {};
 }

@@ -7,13 +7,6 @@
 
 #include "runtime/numeric.h"
 
-std::array<ScreenPoint, PROJECTED_MAX> projected{};
-std::int32_t projectedCount = 0;
-std::array<std::int32_t, EDGE_ROWS> edgeLeft{};
-std::array<std::int32_t, EDGE_ROWS> edgeRight{};
-std::int32_t minRow = 0;
-std::int32_t maxRow = 0;
-
 namespace {
 
 // Only a triangle with a vertex at least this deep is drawn at all.
@@ -25,8 +18,8 @@ float diff_f(std::int32_t a, std::int32_t b) {
     return static_cast<float>(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b));
 }
 
-void append(ScreenPoint p) {
-    if (projectedCount < PROJECTED_MAX) projected[static_cast<std::size_t>(projectedCount++)] = p;
+void append(ScreenPoint p, RasterScratch& s) {
+    if (s.projectedCount < PROJECTED_MAX) s.projected[static_cast<std::size_t>(s.projectedCount++)] = p;
 }
 
 ScreenPoint project(const Vertex& v, const RenderTarget& target) {
@@ -69,13 +62,29 @@ Gradients gradients(const Vertex& v0, const Vertex& v1, const Vertex& v2) {
     return g;
 }
 
+// The triangle's texture: its texels and the coordinates of its corners as
+// floats, converted once per triangle rather than once per span. Besides the
+// conversions this frees the row loop of the triangle's address, so that its
+// pixel loop keeps the registers it needs next to the scratch's address.
+struct TextureCorners {
+    const std::uint8_t* texels;
+    float u0, u1, u2;
+    float v0, v1, v2;
+};
+
+TextureCorners texture_corners(const Triangle& tri) {
+    return {tri.texture,
+            static_cast<float>(tri.texU0), static_cast<float>(tri.texU1), static_cast<float>(tri.texU2),
+            static_cast<float>(tri.texV0), static_cast<float>(tri.texV1), static_cast<float>(tri.texV2)};
+}
+
 // Texture coordinate at weights (wa, wb), 8.8 fixed point.
 std::int32_t texel_coord(float t0, float t1, float t2, float wa, float wb) {
     return trunc_i32(((t2 * wb + t1 * wa) + t0) * 256.0f);
 }
 
-void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& target,
-               std::int32_t y, std::int32_t xa, std::int32_t xb) {
+void fill_span(const TextureCorners& tex, const Gradients& g, const RenderTarget& target, std::int32_t y,
+               std::int32_t xa, std::int32_t xb) {
     const std::int32_t n = xb - xa;
     const float sx = static_cast<float>(xa - target.centreX);
     // The vertical offset is taken one row below the row being filled.
@@ -96,14 +105,10 @@ void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& targ
     const float wb2 = b2 * inv2;
     const float wa2 = a2 * inv2;
 
-    const float u0 = static_cast<float>(tri.texU0), u1 = static_cast<float>(tri.texU1),
-                u2 = static_cast<float>(tri.texU2);
-    const float v0 = static_cast<float>(tri.texV0), v1 = static_cast<float>(tri.texV1),
-                v2 = static_cast<float>(tri.texV2);
-    const std::int32_t u = texel_coord(u0, u1, u2, wa, wb);
-    const std::int32_t v = texel_coord(v0, v1, v2, wa, wb);
-    const std::int32_t uEnd = texel_coord(u0, u1, u2, wa2, wb2);
-    const std::int32_t vEnd = texel_coord(v0, v1, v2, wa2, wb2);
+    const std::int32_t u = texel_coord(tex.u0, tex.u1, tex.u2, wa, wb);
+    const std::int32_t v = texel_coord(tex.v0, tex.v1, tex.v2, wa, wb);
+    const std::int32_t uEnd = texel_coord(tex.u0, tex.u1, tex.u2, wa2, wb2);
+    const std::int32_t vEnd = texel_coord(tex.v0, tex.v1, tex.v2, wa2, wb2);
 
     // Steps and the running coordinates wrap like 32-bit registers (only the
     // low 16 bits reach the texture), which keeps saturated ends defined.
@@ -112,7 +117,7 @@ void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& targ
     auto uu = static_cast<std::uint32_t>(u);
     auto vv = static_cast<std::uint32_t>(v);
 
-    const std::uint8_t* texture = tri.texture;
+    const std::uint8_t* texture = tex.texels;
     std::uint8_t* out = target.pixels + static_cast<std::ptrdiff_t>(y) * target.stride;
     for (std::int32_t x = xa; x < xb; ++x) {
         // Rows of 256 texels: v's integer part picks the row, u's the column.
@@ -124,8 +129,8 @@ void fill_span(const Triangle& tri, const Gradients& g, const RenderTarget& targ
 
 }  // namespace
 
-void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
-               const RenderTarget& target, std::span<std::int32_t, EDGE_ROWS> table) {
+void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb, const RenderTarget& target,
+               std::span<std::int32_t, EDGE_ROWS> table, RasterScratch& scratch) {
     if (ya == yb) {
         // A level edge: clip_edge hands the smaller column second.
         table[static_cast<std::size_t>(ya)] = clamp_column(xb, target);
@@ -135,8 +140,8 @@ void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t y
     const std::int32_t topX = aTop ? xa : xb, topY = aTop ? ya : yb;
     const std::int32_t botX = aTop ? xb : xa, botY = aTop ? yb : ya;
     const float slope = diff_f(botX, topX) / diff_f(botY, topY);
-    minRow = std::min(minRow, topY);
-    maxRow = std::max(maxRow, botY);
+    scratch.minRow = std::min(scratch.minRow, topY);
+    scratch.maxRow = std::max(scratch.maxRow, botY);
     float x = static_cast<float>(topX);
     for (std::int32_t r = topY; r < botY; ++r) {
         table[static_cast<std::size_t>(r)] = clamp_column(trunc_i32(x), target);
@@ -145,14 +150,14 @@ void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t y
     table[static_cast<std::size_t>(botY)] = clamp_column(botX, target);
 }
 
-void clip_edge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-               const RenderTarget& target) {
+void clip_edge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const RenderTarget& target,
+               RasterScratch& scratch) {
     // With clockwise winding, edges running up (or level) bound spans on the
     // left, edges running down on the right: no sorting needed.
     const bool up = y0 >= y1;
     ScreenPoint bottom = up ? ScreenPoint{x0, y0} : ScreenPoint{x1, y1};
     ScreenPoint top = up ? ScreenPoint{x1, y1} : ScreenPoint{x0, y0};
-    auto& table = up ? edgeLeft : edgeRight;
+    auto& table = up ? scratch.edgeLeft : scratch.edgeRight;
     const std::int32_t h = target.height;
 
     if (bottom.y <= 0 || top.y >= h - 1) return;
@@ -169,61 +174,63 @@ void clip_edge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y
         top.y = 0;
     }
     if (bottom.x >= top.x)
-        walk_edge(bottom.x, bottom.y, top.x, top.y, target, table);
+        walk_edge(bottom.x, bottom.y, top.x, top.y, target, table, scratch);
     else
-        walk_edge(top.x, top.y, bottom.x, bottom.y, target, table);
+        walk_edge(top.x, top.y, bottom.x, bottom.y, target, table, scratch);
 }
 
-void project_edge(const Vertex& a, const Vertex& b, const RenderTarget& target) {
+void project_edge(const Vertex& a, const Vertex& b, const RenderTarget& target, RasterScratch& scratch) {
     const bool aFar = !(b.z > a.z);  // equal depths: a counts as the far one
     const Vertex& far = aFar ? a : b;
     const Vertex& nearer = aFar ? b : a;
     if (far.z < NEAR_Z) return;  // the whole edge is in front of the near plane
     if (nearer.z >= NEAR_Z) {
-        append(project(a, target));
+        append(project(a, target), scratch);
         return;
     }
     // Interpolated from the far end whichever way the edge runs.
     const float t = (NEAR_Z - far.z) / (nearer.z - far.z);
     const float ix = far.x + (nearer.x - far.x) * t;
     const float iy = far.y + (nearer.y - far.y) * t;
-    if (aFar) append(project(a, target));
-    append(project_near(ix, iy, target));
+    if (aFar) append(project(a, target), scratch);
+    append(project_near(ix, iy, target), scratch);
 }
 
-void draw_triangle(const Triangle& triangle, const Vertex* transformed, const RenderTarget& target) {
+void draw_triangle(const Triangle& triangle, const Vertex* transformed, const RenderTarget& target,
+                   RasterScratch& s) {
     const Vertex v0 = transformed[triangle.i0];
     const Vertex v1 = transformed[triangle.i1];
     const Vertex v2 = transformed[triangle.i2];
     if (v0.z < DRAW_DEPTH && v1.z < DRAW_DEPTH && v2.z < DRAW_DEPTH) return;
 
-    minRow = 4096;
-    maxRow = 0;
-    projectedCount = 0;
-    project_edge(v0, v1, target);
-    project_edge(v1, v2, target);
-    project_edge(v2, v0, target);
+    s.minRow = 4096;
+    s.maxRow = 0;
+    s.projectedCount = 0;
+    project_edge(v0, v1, target, s);
+    project_edge(v1, v2, target, s);
+    project_edge(v2, v0, target, s);
 
     // Only clockwise triangles on the screen (rows growing downward) are
     // visible; zero-area ones are not.
-    const ScreenPoint p0 = projected[0], p1 = projected[1], p2 = projected[2];
+    const ScreenPoint p0 = s.projected[0], p1 = s.projected[1], p2 = s.projected[2];
     const float cross = diff_f(p1.x, p0.x) * diff_f(p2.y, p0.y) - diff_f(p2.x, p0.x) * diff_f(p1.y, p0.y);
     if (!(cross > 0.0f)) return;
-    if (projectedCount == 0) return;
+    if (s.projectedCount == 0) return;
 
-    const auto last = static_cast<std::size_t>(projectedCount - 1);
+    const auto last = static_cast<std::size_t>(s.projectedCount - 1);
     for (std::size_t k = 0; k < last; ++k)
-        clip_edge(projected[k].x, projected[k].y, projected[k + 1].x, projected[k + 1].y, target);
-    clip_edge(projected[last].x, projected[last].y, projected[0].x, projected[0].y, target);
+        clip_edge(s.projected[k].x, s.projected[k].y, s.projected[k + 1].x, s.projected[k + 1].y, target, s);
+    clip_edge(s.projected[last].x, s.projected[last].y, s.projected[0].x, s.projected[0].y, target, s);
 
     const Gradients g = gradients(v0, v1, v2);
-    if (minRow > maxRow) return;
+    const TextureCorners tex = texture_corners(triangle);
+    if (s.minRow > s.maxRow) return;
     // Rows this triangle's edges did not reach keep values from earlier
     // triangles, possibly drawn into a wider picture: keep spans inside this one.
     const std::int32_t xMax = target.xLimit - 1;
-    for (std::int32_t y = minRow; y <= maxRow; ++y) {
-        const std::int32_t xa = std::max(edgeLeft[static_cast<std::size_t>(y)], 0);
-        const std::int32_t xb = std::min(edgeRight[static_cast<std::size_t>(y)], xMax);
-        if (xa < xb) fill_span(triangle, g, target, y, xa, xb);
+    for (std::int32_t y = s.minRow; y <= s.maxRow; ++y) {
+        const std::int32_t xa = std::max(s.edgeLeft[static_cast<std::size_t>(y)], 0);
+        const std::int32_t xb = std::min(s.edgeRight[static_cast<std::size_t>(y)], xMax);
+        if (xa < xb) fill_span(tex, g, target, y, xa, xb);
     }
 }

@@ -27,23 +27,33 @@ struct ScreenPoint {
 constexpr std::int32_t PROJECTED_MAX = 8;
 constexpr std::int32_t EDGE_ROWS = 1024;
 
-// Working state of the current triangle (single-threaded, reset per triangle).
-extern std::array<ScreenPoint, PROJECTED_MAX> projected;  // clipped, projected polygon
-extern std::int32_t projectedCount;
-extern std::array<std::int32_t, EDGE_ROWS> edgeLeft;   // first column of each row's span
-extern std::array<std::int32_t, EDGE_ROWS> edgeRight;  // column one past its end
-extern std::int32_t minRow;  // rows touched by the sloped edges
-extern std::int32_t maxRow;
+// What the steps of a triangle hand one another: the clipped and projected
+// polygon, the span ends of each row and the rows the sloped edges reached.
+// draw_triangle resets the count and the rows for each triangle, but writes
+// the edge tables only in the rows its edges reach: the others keep what
+// earlier triangles left, and rows between minRow and maxRow that neither
+// edge reached are drawn from those (kept inside the picture). The owner
+// keeps one for good, so that this stays the same from frame to frame.
+struct RasterScratch {
+    std::array<ScreenPoint, PROJECTED_MAX> projected{};  // clipped, projected polygon
+    std::int32_t projectedCount = 0;
+    std::array<std::int32_t, EDGE_ROWS> edgeLeft{};   // first column of each row's span
+    std::array<std::int32_t, EDGE_ROWS> edgeRight{};  // column one past its end
+    std::int32_t minRow = 0;  // rows touched by the sloped edges
+    std::int32_t maxRow = 0;
+};
 
 // Draws the triangle, whose vertices index transformed, or nothing.
-void draw_triangle(const Triangle& triangle, const Vertex* transformed, const RenderTarget& target);
+void draw_triangle(const Triangle& triangle, const Vertex* transformed, const RenderTarget& target,
+                   RasterScratch& scratch);
 // Near-clips the edge a->b and appends 0, 1 or 2 projected points.
-void project_edge(const Vertex& a, const Vertex& b, const RenderTarget& target);
+void project_edge(const Vertex& a, const Vertex& b, const RenderTarget& target, RasterScratch& scratch);
 // Clips a screen edge to the picture's rows and records it in edgeLeft
 // (upward or level) or edgeRight (downward).
-void clip_edge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
-               const RenderTarget& target);
-// Writes the edge's column for each of its rows into table and widens
-// minRow / maxRow (a level edge writes one row and widens nothing).
-void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb,
-               const RenderTarget& target, std::span<std::int32_t, EDGE_ROWS> table);
+void clip_edge(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, const RenderTarget& target,
+               RasterScratch& scratch);
+// Writes the edge's column for each of its rows into table (one of the
+// scratch's edge tables) and widens minRow / maxRow (a level edge writes one
+// row and widens nothing).
+void walk_edge(std::int32_t xa, std::int32_t ya, std::int32_t xb, std::int32_t yb, const RenderTarget& target,
+               std::span<std::int32_t, EDGE_ROWS> table, RasterScratch& scratch);

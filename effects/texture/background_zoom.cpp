@@ -4,6 +4,7 @@
 // frame, so a pixel is the plain sum of two palette words.
 #include "effects/texture/background_zoom.h"
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +14,6 @@
 #include "runtime/numeric.h"
 
 namespace {
-// Per-frame scratch in static storage: not reentrant, and never carried from
-// one frame to the next.
-std::int32_t column1[ZOOM_MAX_WIDTH];
-std::int32_t column2[ZOOM_MAX_WIDTH];
-std::uint32_t palette1[256];
-std::uint32_t palette2[256];
 
 // Progress of the entry, 0 at its start and 1 at its end (above 1 after a skip).
 float progress(std::int32_t elapsedUs, std::int32_t durationUs) {
@@ -35,8 +30,10 @@ inline std::uint8_t to_byte(float value) {
     return static_cast<std::uint8_t>(i < 0 ? 0 : i);
 }
 
+using Palette = std::array<std::uint32_t, 256>;
+
 // Applies a byte map to each of the four bytes of all 256 palette words.
-void map_palette_bytes(const std::uint32_t* from, std::uint32_t* to, const std::uint8_t* byteMap) {
+void map_palette_bytes(const std::uint32_t* from, Palette& to, const std::uint8_t* byteMap) {
     for (int e = 0; e < 256; ++e) {
         const std::uint32_t w = from[e];
         to[e] = static_cast<std::uint32_t>(byteMap[w & 0xFF]) |
@@ -46,19 +43,27 @@ void map_palette_bytes(const std::uint32_t* from, std::uint32_t* to, const std::
     }
 }
 
+// The two palettes of a frame, each picture's share of the crossfade.
+struct FadedPalettes {
+    Palette palette1;
+    Palette palette2;
+};
+
 // Picture 1 fades from full to nothing as t runs from 0 to 1, picture 2 from
 // nothing to full, both scaled by the brightness b. The fade table covers
 // every byte value: channel bytes are 0..63, but a palette byte above 63 must
 // not read past the table.
-void fade_palettes(const std::uint32_t* from1, const std::uint32_t* from2, float t, float b) {
+FadedPalettes fade_palettes(const std::uint32_t* from1, const std::uint32_t* from2, float t, float b) {
     std::uint8_t fade[256], map1[256], map2[256];
     for (int i = 0; i < 256; ++i) fade[i] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(i) * t));
     for (int i = 0; i < 256; ++i) {
         map1[i] = to_byte(static_cast<float>(i - fade[i]) * b);
         map2[i] = to_byte(static_cast<float>(fade[i]) * b);
     }
-    map_palette_bytes(from1, palette1, map1);
-    map_palette_bytes(from2, palette2, map2);
+    FadedPalettes faded;
+    map_palette_bytes(from1, faded.palette1, map1);
+    map_palette_bytes(from2, faded.palette2, map2);
+    return faded;
 }
 
 // Columns from start in steps of step, wrapped to 0..127.
@@ -79,12 +84,12 @@ EffectState background_zoom_init(const void* param, Bitmap*, Bitmap*, std::int32
     auto* s = static_cast<BackgroundZoomState*>(checked_alloc(sizeof(BackgroundZoomState)));
     *s = {p->zoom1From, p->zoom1To, p->zoom2From, p->zoom2To,
           p->brightFrom, p->brightTo, p->drift, durationUs};
-    return state_from(s);
+    return EffectState{s};
 }
 
 void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
                             std::int32_t elapsedUs, std::int32_t durationUs) {
-    const BackgroundZoomState& st = *state_as<BackgroundZoomState>(state);
+    const BackgroundZoomState& st = state.as<BackgroundZoomState>();
     const float t = progress(elapsedUs, durationUs);
     float z1 = st.zoom1From + (st.zoom1To - st.zoom1From) * t;
     float z2 = st.zoom2From + (st.zoom2To - st.zoom2From) * t;
@@ -108,8 +113,11 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         fatal_error("back check cbitmaps");
     if (dst->width > ZOOM_MAX_WIDTH) fatal_error("background dest pic must be at most 256 pixels wide");
 
-    fade_palettes(src1->palette, src2->palette, t, b);
+    const FadedPalettes faded = fade_palettes(src1->palette, src2->palette, t, b);
+    const std::uint32_t* palette1 = faded.palette1.data();
+    const std::uint32_t* palette2 = faded.palette2.data();
     const float driftC = st.drift * c, driftS = st.drift * s;
+    std::int32_t column1[ZOOM_MAX_WIDTH], column2[ZOOM_MAX_WIDTH];
     fill_columns(column1, dst->width, driftC * z1 - w1 * z1, dx1);
     fill_columns(column2, dst->width, driftC * z2 - w2 * z2, dx2);
 
@@ -133,18 +141,9 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     }
 }
 
-void background_zoom_deinit(EffectState state) { std::free(state_as<BackgroundZoomState>(state)); }
-
-EffectState zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
-    const auto* p = static_cast<const ZoomParams*>(param);
-    auto* s = static_cast<ZoomState*>(checked_alloc(sizeof(ZoomState)));
-    *s = {p->zoomFrom, p->zoomTo, durationUs};
-    return state_from(s);
-}
-
 void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                  std::int32_t durationUs) {
-    const ZoomState& st = *state_as<ZoomState>(state);
+    const ZoomParams& st = state.as<ZoomState>().params;
     const float t = progress(elapsedUs, durationUs);
     const float z = st.zoomFrom + (st.zoomTo - st.zoomFrom) * t;
     const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
@@ -158,7 +157,8 @@ void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int3
     if (!toTrue && !toClut) fatal_error("zoom check cbitmaps");
     if (dst->width > ZOOM_MAX_WIDTH) fatal_error("background dest pic must be at most 256 pixels wide");
 
-    fill_columns(column1, dst->width, w * z, du);
+    std::int32_t column[ZOOM_MAX_WIDTH];
+    fill_columns(column, dst->width, w * z, du);
     const std::uint8_t* texels = src->indices();
     const std::int32_t wd = dst->width;
     float v = -(h * z) * 0.5f;
@@ -167,18 +167,16 @@ void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int3
         std::uint32_t* out = dst->words();
         for (std::int32_t y = 0; y < dst->height; ++y) {
             const std::uint8_t* row = texels + wrap128(v) * 128;
-            for (std::int32_t x = 0; x < wd; ++x) *out++ = palette[row[column1[x]]];
+            for (std::int32_t x = 0; x < wd; ++x) *out++ = palette[row[column[x]]];
             v += dv;
         }
     } else {
         std::uint8_t* out = dst->indices();
         for (std::int32_t y = 0; y < dst->height; ++y) {
             const std::uint8_t* row = texels + wrap128(v) * 128;
-            for (std::int32_t x = 0; x < wd; ++x) *out++ = row[column1[x]];
+            for (std::int32_t x = 0; x < wd; ++x) *out++ = row[column[x]];
             v += dv;
         }
         std::memcpy(dst->palette, src->palette, 256 * sizeof(std::uint32_t));
     }
 }
-
-void zoom_deinit(EffectState state) { std::free(state_as<ZoomState>(state)); }

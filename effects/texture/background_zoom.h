@@ -5,21 +5,19 @@
 
 #include "runtime/effect.h"
 
-struct Bitmap;
-
 // Widest destination the per-frame column tables hold.
 constexpr std::int32_t ZOOM_MAX_WIDTH = 256;
 
 // Zoom z shows 2 (z - 1) texture widths across and z - 1 heights down; values
 // below 1.0 are mirrored to 2.0 - z.
 struct BackgroundZoomParams {
-    float zoom1From;   // picture 1 (src1) at the entry's start
-    float zoom1To;     // picture 1 at the entry's end
-    float zoom2From;   // picture 2 (src2) at the entry's start
-    float zoom2To;     // picture 2 at the entry's end
-    float drift;       // radius of the drift circle, texels before zooming
-    float brightFrom;  // palette brightness factor at the start
-    float brightTo;    // palette brightness factor at the end
+    float zoom1From = 0;   // picture 1 (src1) at the entry's start
+    float zoom1To = 0;     // picture 1 at the entry's end
+    float zoom2From = 0;   // picture 2 (src2) at the entry's start
+    float zoom2To = 0;     // picture 2 at the entry's end
+    float drift = 0;       // radius of the drift circle, texels before zooming
+    float brightFrom = 0;  // palette brightness factor at the start
+    float brightTo = 0;    // palette brightness factor at the end
 };
 
 // Same values as the parameters, drift after the brightness fields.
@@ -34,27 +32,21 @@ struct BackgroundZoomState {
     std::int32_t duration_us;  // what init received; render uses its own argument
 };
 
-// src1, src2: 128 wide CLUT pictures; dst: truecolour, at most 256 wide.
-EffectState background_zoom_init(const void* param, Bitmap* src1, Bitmap* src2,
-                                 std::int32_t durationUs);
-void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                            std::int32_t elapsedUs, std::int32_t durationUs);
-void background_zoom_deinit(EffectState state);
+// The init copies the BackgroundZoomParams record into a
+// BackgroundZoomState, which the deinit frees. src1, src2: 128 wide CLUT
+// pictures; dst: truecolour, at most 256 wide. Timed as "Background zoom".
+EffectInit background_zoom_init;
+EffectRender background_zoom_render;
+constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, free_state};
 
 // Single picture, no crossfade, no drift, no mirroring below 1.0.
 struct ZoomParams {
-    float zoomFrom;
-    float zoomTo;
+    float zoomFrom = 0;
+    float zoomTo = 0;
 };
 
-struct ZoomState {
-    float zoomFrom;
-    float zoomTo;
-    std::int32_t duration_us;  // what init received; render uses its own argument
-};
-
-// src1: 128 wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
-EffectState zoom_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                 std::int32_t elapsedUs, std::int32_t durationUs);
-void zoom_deinit(EffectState state);
+// The state is a copy of the record and the duration (RecordCopy). src1: 128
+// wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
+using ZoomState = RecordCopy<ZoomParams>;
+EffectRender zoom_render;
+constexpr Effect ZOOM = record_copy_effect<ZoomParams>(zoom_render);

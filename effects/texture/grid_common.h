@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "bitmap/bitmap.h"
 #include "effects/texture/sine_tables.h"
 #include "runtime/numeric.h"
 
@@ -34,9 +35,18 @@ inline Steps steps(std::int32_t bw, std::int32_t bh) {
     return {trunc_i32(1024.0 / bw), trunc_i32(1024.0 / bh), trunc_i32(2 * (1024.0 / bh))};
 }
 
-// Calls build_sine_tables the first time any grid effect starts.
-inline void ensure_sine_tables() {
-    if (sine_tables_built == 0) build_sine_tables();
+// What Wave and Ripple take from the destination and the time: blocks across
+// and down, seconds, phases and angle steps.
+struct Frame {
+    std::int32_t bw, bh;
+    float t;
+    Phases p;
+    Steps st;
+};
+inline Frame frame(const Bitmap* dst, std::int32_t elapsedUs) {
+    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
+    const float t = seconds(elapsedUs);
+    return {bw, bh, t, phases(t), steps(bw, bh)};
 }
 
 }  // namespace grid_fx

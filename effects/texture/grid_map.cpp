@@ -3,10 +3,9 @@
 #include "effects/texture/grid_map.h"
 
 #include "bitmap/bitmap.h"
+#include "effects/texture/sine_tables.h"
 #include "runtime/dispatch.h"
 #include "runtime/fatal.h"
-
-std::array<GridPoint, TILE_GRID_POINTS> tile_grid{};
 
 namespace {
 // Coordinates wrap in two's complement: differences and running sums are taken
@@ -75,7 +74,7 @@ inline void map_block(const BlockSteps& s, std::int32_t dstOffset, std::int32_t 
 
 // Block by block, top to bottom and left to right.
 template <class Put>
-void map_blocks(const Bitmap* dst, Put put) {
+void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
     for (std::int32_t by = 0; by < bh; ++by) {
         for (std::int32_t bx = 0; bx < bw; ++bx)
@@ -93,7 +92,7 @@ constexpr std::int32_t MAX_ROW_BLOCKS = TILE_GRID_POINTS / 2 - 1;
 // ARM; block by block, the 8x8 unrolled loop keeps every block's steps live
 // and spills them.
 template <class Put>
-void map_blocks(const Bitmap* dst, Put put) {
+void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
     if (bh == 0) return;
     BlockSteps steps[MAX_ROW_BLOCKS];
@@ -121,12 +120,17 @@ void map_blocks(const Bitmap* dst, Put put) {
 #endif
 }  // namespace
 
+EffectState grid_effect_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
+    if (sine_tables_built == 0) build_sine_tables();
+    return STATE_READY;
+}
+
 void grid_check_size(const Bitmap* dst) {
     const std::int64_t points = static_cast<std::int64_t>((dst->width >> 3) + 1) * ((dst->height >> 3) + 1);
     if (points > TILE_GRID_POINTS) fatal_error("tilefx - dest pic too large for the tile grid");
 }
 
-void grid_map(const Bitmap* src, Bitmap* dst) {
+void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
     if (src->width != 256 || src->height != 256) fatal_error("tilefx - sourcemap must be 256x256");
     if (src->depth != DEPTH_CLUT) return;
     if (dst->depth != DEPTH_TRUE && dst->depth != DEPTH_CLUT) return;
@@ -135,9 +139,9 @@ void grid_map(const Bitmap* src, Bitmap* dst) {
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
         std::uint32_t* out = dst->words();
-        map_blocks(dst, [=](std::int32_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
+        map_blocks(dst, tile_grid, [=](std::int32_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
     } else {
         std::uint8_t* out = dst->indices();
-        map_blocks(dst, [=](std::int32_t i, std::uint32_t texel) { out[i] = texels[texel]; });
+        map_blocks(dst, tile_grid, [=](std::int32_t i, std::uint32_t texel) { out[i] = texels[texel]; });
     }
 }

@@ -10,19 +10,10 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-EffectState ripple_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
-void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                   std::int32_t) {
+void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
-    const float t = grid_fx::seconds(elapsedUs);
-    const grid_fx::Phases p = grid_fx::phases(t);
-    const grid_fx::Steps st = grid_fx::steps(bw, bh);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
 
     // Once per second between 0.75 and 1.25; horizontal twice the vertical.
     const double w = std::sin(static_cast<double>(t) * 6.2831853);
@@ -53,7 +44,10 @@ void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t
             *g++ = {u, v};
         }
     }
-    grid_map(src1, dst);
 }
 
-void ripple_deinit(EffectState) {}
+void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+    TileGrid tile_grid{};
+    ripple_grid(dst, elapsedUs, tile_grid);
+    grid_map(src1, dst, tile_grid);
+}

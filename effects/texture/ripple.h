@@ -3,16 +3,17 @@
 #pragma once
 #include <cstdint>
 
+#include "effects/texture/grid_map.h"
 #include "runtime/effect.h"
-
-struct Bitmap;
 
 // Widest destination: the column terms hold (width >> 3) + 1 <= 21 entries.
 constexpr std::int32_t RIPPLE_MAX_WIDTH = 167;
 
-// No parameters; the state is STATE_READY. src1: 256x256 CLUT; dst: truecolour
-// or CLUT. Progress is the time since the entry's start.
-EffectState ripple_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
-void ripple_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                   std::int32_t elapsedUs, std::int32_t durationUs);
-void ripple_deinit(EffectState state);
+// No parameters, no state. src1: 256x256 CLUT; dst: truecolour or CLUT.
+// Progress is the time since the entry's start.
+EffectRender ripple_render;
+constexpr Effect RIPPLE{grid_effect_init, ripple_render, no_deinit};
+
+// The grid ripple_render maps dst through at elapsedUs. Ends the run, before
+// anything is written, when dst is too large for it.
+void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid);

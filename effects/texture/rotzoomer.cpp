@@ -40,17 +40,9 @@ void map_pixels(const std::int32_t* column, const std::int32_t* row, std::int32_
 }
 }  // namespace
 
-EffectState rotzoomer_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
-    const auto* p = static_cast<const RotzoomerParams*>(param);
-    auto* s = static_cast<RotzoomerState*>(checked_alloc(sizeof(RotzoomerState)));
-    *s = {p->scaleBase, p->scaleSwing, p->scaleCycles, p->angleBase,
-          p->angleSwing, p->angleCycles, durationUs};
-    return state_from(s);
-}
-
 void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
                       std::int32_t durationUs) {
-    const RotzoomerState& st = *state_as<RotzoomerState>(state);
+    const RotzoomerParams& st = state.as<RotzoomerState>().params;
     // Only the first 128 rows of the 128-wide source are ever read, but a
     // shorter source would be read past its end.
     if (src1->width != 128 || src1->height < 128) fatal_error("rotzoomer source pic must be 128x128");
@@ -110,5 +102,3 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         std::memcpy(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
     }
 }
-
-void rotzoomer_deinit(EffectState state) { std::free(state_as<RotzoomerState>(state)); }

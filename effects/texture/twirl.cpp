@@ -8,13 +8,7 @@
 #include "effects/texture/grid_common.h"
 #include "effects/texture/grid_map.h"
 
-EffectState twirl_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
-void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                  std::int32_t) {
+void twirl_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     grid_check_size(dst);
     const float t = grid_fx::seconds(elapsedUs);
     const std::int32_t pB = grid_fx::phases(t).b;
@@ -40,7 +34,10 @@ void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t 
             *g++ = {u, v};
         }
     }
-    grid_map(src1, dst);
 }
 
-void twirl_deinit(EffectState) {}
+void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+    TileGrid tile_grid{};
+    twirl_grid(dst, elapsedUs, tile_grid);
+    grid_map(src1, dst, tile_grid);
+}

@@ -9,19 +9,10 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-EffectState wave_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
-    grid_fx::ensure_sine_tables();
-    return STATE_READY;
-}
-
-void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                 std::int32_t) {
+void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > WAVE_MAX_WIDTH) fatal_error("wave - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
-    const float t = grid_fx::seconds(elapsedUs);
-    const grid_fx::Phases p = grid_fx::phases(t);
-    const grid_fx::Steps st = grid_fx::steps(bw, bh);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
 
     // 2.0943333333333336 = 6.283 / 3: one turn of the pan in about 3 s.
     const double angle = static_cast<double>(t) * 2.0943333333333336;
@@ -40,7 +31,10 @@ void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t e
         const std::int32_t rowV = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 2048.0f) + baseV + n * 2048;
         for (std::int32_t k = 0; k <= bw; ++k) *g++ = {rowU + k * 2048 + colU[k], rowV + colV[k]};
     }
-    grid_map(src1, dst);
 }
 
-void wave_deinit(EffectState) {}
+void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+    TileGrid tile_grid{};
+    wave_grid(dst, elapsedUs, tile_grid);
+    grid_map(src1, dst, tile_grid);
+}

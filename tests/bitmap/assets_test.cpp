@@ -15,33 +15,45 @@
 
 namespace {
 
+// The timeline names its pictures through picture_slot, so a wrong count in
+// assetPaths would move every picture after it: the slots here are counted
+// by hand from the table of the picture files. A name is the whole name:
+// "pal" is not the first picture whose name starts so.
+struct NamedSlot {
+    const char* name;
+    std::int32_t slot;
+};
+constexpr NamedSlot HAND_COUNTED[] = {
+    {"01", 0},       {"09", 8},         {"11", 9},         {"45", 43},    {"m01", 44},    {"m11", 53},
+    {"m30", 72},     {"t01", 73},       {"t33", 104},      {"balls01", 105}, {"black", 109}, {"dorn", 114},
+    {"cvetchbh", 119}, {"kelp2", 127},  {"ithreee", 129},  {"pal", 153},   {"white", 154}, {"pal3", 159},
+    {"pal3b", 163},  {"palbig", 167},   {"kelp3", 168},
+};
+consteval bool lookup_agrees_with_hand_count() {
+    for (const NamedSlot& n : HAND_COUNTED)
+        if (picture_slot(n.name) != n.slot) return false;
+    return true;
+}
+static_assert(lookup_agrees_with_hand_count());
+
 TEST(AssetPaths, FamiliesSkipTenAndEndWithKelp3) {
-    EXPECT_STREQ(assetPaths[0], "gfx/01.pcx");
-    EXPECT_STREQ(assetPaths[8], "gfx/09.pcx");
-    EXPECT_STREQ(assetPaths[9], "gfx/11.pcx");
-    EXPECT_STREQ(assetPaths[43], "gfx/45.pcx");
-    EXPECT_STREQ(assetPaths[44], "gfx/m01.pcx");
-    EXPECT_STREQ(assetPaths[53], "gfx/m11.pcx");
-    EXPECT_STREQ(assetPaths[73], "gfx/t01.pcx");
-    EXPECT_STREQ(assetPaths[104], "gfx/t33.pcx");
-    EXPECT_STREQ(assetPaths[105], "gfx/balls01.pcx");
-    EXPECT_STREQ(assetPaths[119], "gfx/cvetchbh.pcx");
-    EXPECT_STREQ(assetPaths[129], "gfx/ithreee.pcx");
-    EXPECT_STREQ(assetPaths[168], "gfx/kelp3.pcx");
+    for (const NamedSlot& n : HAND_COUNTED)
+        EXPECT_EQ(std::string(assetPaths[n.slot]), std::string("gfx/") + n.name + ".pcx") << n.slot;
     for (const char* p : assetPaths) {
         EXPECT_EQ(std::strncmp(p, "gfx/", 4), 0) << p;
         EXPECT_STREQ(p + std::strlen(p) - 4, ".pcx");
     }
 }
 
+
 EffectState noop_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
 void noop_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
 void noop_deinit(EffectState) {}
 
 TrackEntry uses(std::int32_t src1, std::int32_t src2, std::int32_t dst) {
-    return {0, 0, 1, noop_init, noop_render, noop_deinit, src1, src2, dst, nullptr, 0};
+    return {0, 0, 1, noop_init, noop_render, noop_deinit, src1, src2, dst, nullptr, {}};
 }
-constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 TEST(Preload, LoadsEachSourceOnceInFirstMentionOrderAndLeavesCursors) {
     const std::string dir = fresh_dir("preload");
@@ -52,18 +64,17 @@ TEST(Preload, LoadsEachSourceOnceInFirstMentionOrderAndLeavesCursors) {
     const ChildResult r = run_in_child([&] {
         if (chdir(dir.c_str()) != 0) return;
         create_work_bitmaps();
-        Bitmap* screen = bitmapSlots[196];
+        Bitmap* screen = slot_get(196);
         // Slot 2 appears only as a destination and must stay empty.
         TrackEntry a[] = {uses(109, 128, 196), uses(128, 8, 196), END};
         TrackEntry b[] = {uses(SLOT_NONE, 154, 2), uses(196, 109, 197), END};
         TrackEntry empty[] = {END};
         Track list[] = {a, empty, b, nullptr};
-        trackList = list;
-        preload_assets();
+        preload_assets(list);
         std::printf("%d %d\n", list[0] == a, list[2] == b);
         for (int s = 0; s < 169; ++s)
-            if (bitmapSlots[s]) std::printf("%d ", s);
-        std::printf("\n%d\n", bitmapSlots[196] == screen);
+            if (slot_filled(s)) std::printf("%d ", s);
+        std::printf("\n%d\n", slot_get(196) == screen);
     });
     // Nothing printed by the loads themselves.
     EXPECT_EQ(r.output, "1 1\n8 109 128 154 \n1\n");
@@ -76,21 +87,17 @@ TEST(Preload, OrderOfLoadsIsFirstMention) {
         if (chdir(dir.c_str()) != 0) return;
         TrackEntry a[] = {uses(109, 128, 196), END};
         Track list[] = {a, nullptr};
-        trackList = list;
-        preload_assets();
+        preload_assets(list);
     });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "Fatal Error: File not found:gfx/black.pcx at :0.000000\n");
 }
 
 TEST(Preload, AnEmptyOrMissingTrackListLoadsNothing) {
-    trackList = nullptr;
-    preload_assets();
+    preload_assets(nullptr);
     Track none[] = {nullptr};
-    trackList = none;
-    preload_assets();
-    for (int s = 0; s < 169; ++s) EXPECT_EQ(bitmapSlots[s], nullptr);
-    trackList = nullptr;
+    preload_assets(none);
+    for (int s = 0; s < 169; ++s) EXPECT_FALSE(slot_filled(s));
 }
 
 }  // namespace

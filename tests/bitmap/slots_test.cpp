@@ -27,6 +27,31 @@ TEST(Bitmaps, CreateAllocatesByDepth) {
     bitmap_destroy(tc);
 }
 
+// Sizes whose byte counts leave the int32 range, or negative ones, end the
+// run before anything is allocated. Computed in 32 bits, each of these would
+// wrap to a small allocation that the first effect writes past.
+TEST(Bitmaps, SizesBeyondInt32BytesEndTheRun) {
+    const struct {
+        std::int32_t width, height, depth;
+    } cases[] = {
+        {65536, 65536, DEPTH_CLUT},  // 2^32 bytes: 0 when wrapped
+        {65537, 65537, DEPTH_CLUT},  // 131073 when wrapped
+        {32768, 32768, DEPTH_TRUE},  // 2^30 words of 4 bytes
+        {-4, -4, DEPTH_CLUT},        // a positive product of negative sizes
+        {-160, 128, DEPTH_TRUE},
+    };
+    for (const auto& c : cases) {
+        const ChildResult r = run_in_child([&] { bitmap_create(c.width, c.height, c.depth); });
+        EXPECT_EQ(r.exitStatus, 1) << c.width << "x" << c.height;
+        EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.000000\n") << c.width << "x" << c.height;
+    }
+    // An empty picture is no fault.
+    Bitmap* empty = bitmap_create(0, 128, DEPTH_TRUE);
+    EXPECT_EQ(empty->width, 0);
+    EXPECT_EQ(empty->height, 128);
+    bitmap_destroy(empty);
+}
+
 TEST(Slots, WorkBitmapsHaveTheirSizesAndDepths) {
     create_work_bitmaps();
     struct Expect {
@@ -42,11 +67,11 @@ TEST(Slots, WorkBitmapsHaveTheirSizesAndDepths) {
             EXPECT_EQ(b->depth, e.depth) << s;
         }
     }
-    for (int s = 0; s < 184; ++s) EXPECT_EQ(bitmapSlots[s], nullptr) << s;
+    for (int s = 0; s < 184; ++s) EXPECT_FALSE(slot_filled(s)) << s;
     EXPECT_EQ(slot_get(SLOT_SCREEN), slot_get(SLOT_SCREEN));
     EXPECT_EQ(slot_get(SLOT_NONE), nullptr);
     release_all_slots();
-    for (const Bitmap* b : bitmapSlots) EXPECT_EQ(b, nullptr);
+    for (int s = 0; s < SLOT_COUNT; ++s) EXPECT_FALSE(slot_filled(s)) << s;
 }
 
 TEST(Slots, AnEmptyPictureSlotIsLoadedOnFirstUseAndItsNumberPrintedOnce) {

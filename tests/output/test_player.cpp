@@ -55,8 +55,8 @@ void pattern_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_
 void pattern_deinit(EffectState) {}
 
 TrackEntry patternTrack[] = {
-    {0, 0, 190000000, pattern_init, pattern_render, pattern_deinit, 0, SLOT_NONE, SLOT_SCREEN, nullptr, 0},
-    {TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0},
+    {0, 0, 190000000, pattern_init, pattern_render, pattern_deinit, 0, SLOT_NONE, SLOT_SCREEN, nullptr, {}},
+    {TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}},
 };
 Track patternList[] = {patternTrack, nullptr};
 

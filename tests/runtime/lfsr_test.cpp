@@ -31,9 +31,7 @@ TEST(Lfsr, SharedStateStartsAt47AndMovesOnlyThroughLfsrRandom) {
     lfsr_reset();
     EXPECT_EQ(lfsr_random(), 94);
     EXPECT_EQ(lfsr_random(), 188);
-    EXPECT_EQ(lfsrShared, 188);
-    EXPECT_EQ(lfsrPlaneA, 7);
-    EXPECT_EQ(lfsrPlaneB, 76);
-    EXPECT_EQ(lfsrRainA, 6);
-    EXPECT_EQ(lfsrRainB, 47);
+    EXPECT_EQ(lfsr_random(), 376);
+    lfsr_reset();
+    EXPECT_EQ(lfsr_random(), 94);
 }

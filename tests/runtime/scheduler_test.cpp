@@ -3,23 +3,33 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
-
-#include "bitmap/bitmap.h"
-#include "bitmap/slots.h"
 
 namespace {
 
 std::vector<std::string> calls;
 
+constexpr std::int32_t SLOT_NONE = -1;
+
+// Stands in for the slot table: every slot number but SLOT_NONE names a
+// bitmap, which the records below only tell apart from null. Each lookup is
+// logged, so that the order of the fetches shows.
+Bitmap* const SOME_BITMAP = reinterpret_cast<Bitmap*>(alignof(std::max_align_t));
+std::vector<std::int32_t> lookups;
+Bitmap* fake_slots(std::int32_t slot) {
+    lookups.push_back(slot);
+    return slot == SLOT_NONE ? nullptr : SOME_BITMAP;
+}
+
 // Each entry's param is its name; init hands it through as the state.
-const char* name_of(EffectState s) { return s ? state_as<const char>(s) : "<0>"; }
+const char* name_of(EffectState s) { return s ? &s.as<char>() : "<0>"; }
 
 EffectState rec_init(const void* param, Bitmap* a, Bitmap* b, std::int32_t d) {
     calls.push_back(std::string("init ") + (param ? static_cast<const char*>(param) : "<null>") +
                     (a ? " a" : "") + (b ? " b" : "") + " d=" + std::to_string(d));
-    return param ? state_from(param) : STATE_READY;
+    return param ? EffectState{param} : STATE_READY;
 }
 void rec_render(EffectState s, Bitmap* a, Bitmap* b, Bitmap* dst, std::int32_t e, std::int32_t d) {
     calls.push_back(std::string("render ") + (s == STATE_READY ? "<ready>" : name_of(s)) + (a ? " a" : "") +
@@ -31,15 +41,15 @@ void rec_deinit(EffectState s) { calls.push_back(std::string("deinit ") + (s == 
 int refusals = 0;
 EffectState lazy_init(const void* param, Bitmap*, Bitmap*, std::int32_t) {
     calls.push_back("lazy init");
-    return ++refusals < 3 ? 0 : state_from(param);
+    return ++refusals < 3 ? EffectState{} : EffectState{param};
 }
 
 TrackEntry entry(const char* name, double start, double end, std::int32_t src1 = SLOT_NONE,
                  std::int32_t src2 = SLOT_NONE, std::int32_t dst = SLOT_NONE) {
     return {0, static_cast<std::int32_t>(start * 1e6), static_cast<std::int32_t>(end * 1e6),
-            rec_init, rec_render, rec_deinit, src1, src2, dst, name, 0};
+            rec_init, rec_render, rec_deinit, src1, src2, dst, name, {}};
 }
-constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+constexpr TrackEntry END{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
 
 class Scheduler : public ::testing::Test {
 protected:
@@ -47,7 +57,8 @@ protected:
     void TearDown() override { trackList = nullptr; }
     std::vector<std::string> walk(double seconds) {
         calls.clear();
-        walk_timeline(static_cast<std::int32_t>(seconds * 1e6));
+        lookups.clear();
+        walk_timeline(static_cast<std::int32_t>(seconds * 1e6), fake_slots);
         return calls;
     }
     using Calls = std::vector<std::string>;
@@ -99,14 +110,14 @@ TEST_F(Scheduler, ASkipAcrossSeveralShortEntriesAdvancesOneEntryPerFrame) {
 }
 
 TEST_F(Scheduler, SlotsResolveToBitmapsAndSlotNoneToNull) {
-    create_work_bitmaps();
     TrackEntry track[] = {entry("A", 0, 1, 196, SLOT_NONE, 197), entry(nullptr, 1, 2), END};
     Track list[] = {track, nullptr};
     trackList = list;
     EXPECT_EQ(walk(0), (Calls{"init A a d=1000000", "render A a dst e=0 d=1000000"}));
+    // init fetches src1 and src2, render src1, src2 and dst, in that order.
+    EXPECT_EQ(lookups, (std::vector<std::int32_t>{196, SLOT_NONE, 196, SLOT_NONE, 197}));
     // All three slots SLOT_NONE and a null param.
     EXPECT_EQ(walk(1), (Calls{"deinit A", "init <null> d=1000000", "render <ready> e=0 d=1000000"}));
-    release_all_slots();
 }
 
 TEST_F(Scheduler, AnInitThatReturnsZeroIsCalledAgainAndRenderStillRuns) {

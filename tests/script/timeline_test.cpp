@@ -50,8 +50,8 @@ TEST_F(Timeline, ElevenTracksWithTheirEntryCountsAndSpans) {
     const Shape shapes[TRACK_COUNT] = {
         {79, 0, 180'000_ms},       {46, 0, 180'000_ms},      {17, 0, 180'000_ms},
         {7, 0, 180'000_ms},        {3, 50'000_ms, 180'000_ms}, {1, 165'000_ms, 182'000_ms},
-        {1, 165'000_ms, 180'000_ms}, {1, 165'000_ms, 180'000_ms}, {37, 25'000_ms, 1'999'000_ms},
-        {5, 90'000_ms, 185'000_ms}, {3, 0, 1'999'000_ms},
+        {1, 165'000_ms, 180'000_ms}, {1, 165'000_ms, 180'000_ms}, {37, 25'000_ms, NEVER_RETIRED},
+        {5, 90'000_ms, 185'000_ms}, {3, 0, NEVER_RETIRED},
     };
     for (int i = 0; i < TRACK_COUNT; ++i) {
         ASSERT_NE(trackList[i], nullptr) << "track " << i;
@@ -70,7 +70,7 @@ TEST_F(Timeline, EveryEntryFollowsTheConventions) {
         for (; e->prepareUs != TRACK_END; ++e) {
             SCOPED_TRACE("track " + std::to_string(i) + " entry at " + std::to_string(e->startUs));
             EXPECT_EQ(e->prepareUs, 0);
-            EXPECT_EQ(e->state, 0u);
+            EXPECT_FALSE(e->state);
             EXPECT_TRUE(e->init && e->render && e->deinit);
             // Whole milliseconds, in order and never overlapping: the walk
             // retires one entry before it starts the next.
@@ -85,7 +85,7 @@ TEST_F(Timeline, EveryEntryFollowsTheConventions) {
                     << slot;
         }
         // The end marker is all zeros after its first field.
-        const TrackEntry zero{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, 0};
+        const TrackEntry zero{TRACK_END, 0, 0, nullptr, nullptr, nullptr, 0, 0, 0, nullptr, {}};
         EXPECT_EQ(std::memcmp(e, &zero, sizeof zero), 0) << "track " << i;
     }
 }
@@ -99,8 +99,8 @@ TEST_F(Timeline, TimesAreExactMicroseconds) {
 
 TEST_F(Timeline, BackgroundIsAChainOfZoomsFromZeroTo180) {
     const auto e = entries_of(0);
-    EXPECT_EQ(e.front()->src1, BLACK);
-    EXPECT_EQ(e.back()->src2, BLACK);
+    EXPECT_EQ(e.front()->src1, 109);  // black
+    EXPECT_EQ(e.back()->src2, 109);
     for (std::size_t i = 0; i < e.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
         EXPECT_EQ(e[i]->render, background_zoom_render);
@@ -132,34 +132,6 @@ TEST_F(Timeline, OneStoredRecordPerLabel) {
     EXPECT_EQ(credits.size(), 2u);
 }
 
-TEST_F(Timeline, PictureNamesMatchTheAssetTable) {
-    const struct {
-        std::int32_t slot;
-        const char* file;
-    } names[] = {
-        {P02, "02"},         {P03, "03"},         {P04, "04"},       {P05, "05"},         {P06, "06"},
-        {P07, "07"},         {P08, "08"},         {P09, "09"},       {P11, "11"},         {P12, "12"},
-        {P13, "13"},         {P14, "14"},         {P15, "15"},       {P16, "16"},         {P17, "17"},
-        {P18, "18"},         {P19, "19"},         {P20, "20"},       {P21, "21"},         {P22, "22"},
-        {P23, "23"},         {P24, "24"},         {P25, "25"},       {P26, "26"},         {P27, "27"},
-        {P28, "28"},         {P30, "30"},         {P31, "31"},       {P32, "32"},         {P33, "33"},
-        {P34, "34"},         {P35, "35"},         {P36, "36"},       {P37, "37"},         {P38, "38"},
-        {P39, "39"},         {P40, "40"},         {P41, "41"},       {P42, "42"},         {P43, "43"},
-        {P45, "45"},         {T01, "t01"},        {T02, "t02"},      {T16, "t16"},        {T20, "t20"},
-        {T21, "t21"},        {T25, "t25"},        {T31, "t31"},      {BALLS01, "balls01"}, {BALLS02, "balls02"},
-        {BALLS03, "balls03"}, {BALLS04, "balls04"}, {BLACK, "black"}, {COMBEL, "combel"},  {COMBELB, "combelb"},
-        {COMBELB2, "combelb2"}, {COMBELB3, "combelb3"}, {DORN, "dorn"}, {DORNB, "dornb"}, {DORNB2, "dornb2"},
-        {DORNB3, "dornb3"},  {CVETCH, "cvetch"},  {CVETCHBH, "cvetchbh"}, {CVETCHB2, "cvetchb2"},
-        {CVETCHB3, "cvetchb3"}, {CPASK, "cpask"}, {CPASKB, "cpaskb"}, {CPASKB2, "cpaskb2"}, {END, "end"},
-        {ENDB, "endb"},      {KELP2, "kelp2"},    {IFIVE, "ifive"},  {ITHREEE, "ithreee"}, {IONE, "ione"},
-        {QUOREL, "quorel"},  {GAY, "gay"},        {GAYB2, "gayb2"},  {RULEZ, "rulez"},    {RULEZB, "rulezb"},
-        {TESSEL, "tessel"},  {TESSELB, "tesselb"}, {WHITE, "white"}, {BLACK2, "black2"},  {GOODW, "goodw"},
-        {GOODWB, "goodwb"},  {PALBIG, "palbig"},  {KELP3, "kelp3"},
-    };
-    for (const auto& n : names)
-        EXPECT_EQ(std::string(assetPaths[n.slot]), std::string("gfx/") + n.file + ".pcx") << n.slot;
-}
-
 // What each track draws at a few moments that depend on the track order.
 TEST_F(Timeline, TracksLayerInDrawingOrder) {
     struct Expect {
@@ -168,21 +140,23 @@ TEST_F(Timeline, TracksLayerInDrawingOrder) {
         EffectRenderFn render;  // null: nothing plays
         std::int32_t src1, src2, dst;
     };
+    // Picture slots are the numbers of the table of picture files (named in
+    // the comments), not looked up: the lookup has its own test.
     const Expect cases[] = {
         // 26.5 s: the backdrop, Wave into the layer and added, the held credit
         // picture, the bar; every other track waits.
-        {26'500_ms, 0, background_zoom_render, BLACK, P09, SCREEN},
+        {26'500_ms, 0, background_zoom_render, 109, 8, SCREEN},  // black, 09
         {26'500_ms, 1, nullptr, 0, 0, 0},
-        {26'500_ms, 2, wave_render, T16, NONE, LAYER},
+        {26'500_ms, 2, wave_render, 87, NONE, LAYER},  // t16
         {26'500_ms, 3, add_clamp_render, SCREEN, LAYER, SCREEN},
         {26'500_ms, 4, nullptr, 0, 0, 0},
         {26'500_ms, 7, nullptr, 0, 0, 0},
-        {26'500_ms, 8, copyxfade_render, DORN, DORN, SCREEN},
+        {26'500_ms, 8, copyxfade_render, 114, 114, SCREEN},  // dorn
         {26'500_ms, 9, nullptr, 0, 0, 0},
-        {26'500_ms, 10, copytrans_render, KELP2, KELP2, SCREEN},
+        {26'500_ms, 10, copytrans_render, 127, 127, SCREEN},  // kelp2
         // 70.5 s the particle layer is cleared; 71 to 90 s the Balls draw into
         // it, it is added onto the screen, then blurred in place: trails.
-        {70'500_ms, 1, clear_render, PARTICLES, PARTICLES, PARTICLES},
+        {70'500_ms, 1, CLEAR.render, PARTICLES, PARTICLES, PARTICLES},
         {80'000_ms, 1, balls_render, NONE, NONE, PARTICLES},
         {80'000_ms, 2, add_clamp_render, SCREEN, PARTICLES, SCREEN},
         {80'000_ms, 3, simpleblur_render, PARTICLES, PARTICLES, PARTICLES},
@@ -191,23 +165,23 @@ TEST_F(Timeline, TracksLayerInDrawingOrder) {
         {92'000_ms, 2, add_clamp_render, SCREEN, PARTICLES, SCREEN},
         {92'000_ms, 3, simpleblur_render, PARTICLES, PARTICLES, PARTICLES},
         // 120 to 135 s the Zoomrotator is subtracted, then the screen blurred.
-        {125'000_ms, 2, rotzoomer_render, BALLS01, NONE, LAYER},
+        {125'000_ms, 2, rotzoomer_render, 105, NONE, LAYER},  // balls01
         {125'000_ms, 3, subtract_wrap_render, SCREEN, LAYER, SCREEN},
         {125'000_ms, 4, simpleblur_render, SCREEN, SCREEN, SCREEN},
         // The plane draws where only the progress dot looks.
-        {140'000_ms, 1, plane_render, PALBIG, NONE, PLANE_VIEW},
+        {140'000_ms, 1, plane_render, 167, NONE, PLANE_VIEW},  // palbig
         {140'000_ms, 2, progress_dot_render, PLANE_VIEW, SCREEN, SCREEN},
         // From 165 s two grid effects share the layer in one frame.
-        {170'000_ms, 2, wave_render, T02, NONE, LAYER},
+        {170'000_ms, 2, wave_render, 74, NONE, LAYER},  // t02
         {170'000_ms, 3, add_clamp_render, SCREEN, LAYER, SCREEN},
-        {170'000_ms, 5, paladjust_render, T31, NONE, NONE},
-        {170'000_ms, 6, ripple_render, T31, NONE, LAYER},
+        {170'000_ms, 5, paladjust_render, 102, NONE, NONE},  // t31
+        {170'000_ms, 6, ripple_render, 102, NONE, LAYER},  // t31
         {170'000_ms, 7, add_clamp_render, SCREEN, LAYER, SCREEN},
         // From 180 s: no backdrop; the end picture, the white fade, kelp3.
         {182'000_ms, 0, nullptr, 0, 0, 0},
-        {182'000_ms, 8, copycon_render, BLACK2, NONE, SCREEN},
-        {182'000_ms, 9, copytrans_render, WHITE, NONE, SCREEN},
-        {182'000_ms, 10, copyadd_render, KELP3, KELP3, SCREEN},
+        {182'000_ms, 8, copycon_render, 156, NONE, SCREEN},  // black2
+        {182'000_ms, 9, copytrans_render, 154, NONE, SCREEN},  // white
+        {182'000_ms, 10, copyadd_render, 168, 168, SCREEN},  // kelp3
     };
     for (const Expect& c : cases) {
         SCOPED_TRACE("track " + std::to_string(c.track) + " at " + std::to_string(c.t) + " us");
@@ -262,14 +236,14 @@ TEST_F(Timeline, PreloadReadsTheEightySevenSourcePictures) {
         if (chdir(assets.c_str()) != 0) return;
         create_work_bitmaps();
         script_install();
-        preload_assets();
+        preload_assets(trackList);
         int loaded = 0;
-        for (int s = 0; s < SLOT_PICTURES; ++s) loaded += bitmapSlots[s] != nullptr;
+        for (int s = 0; s < SLOT_PICTURES; ++s) loaded += slot_filled(s);
         std::printf("loaded %d\n", loaded);
         for (int i = 0; i < TRACK_COUNT; ++i) {
             for (const TrackEntry* e : entries_of(i)) {
                 const auto check = [&](std::int32_t slot, int w, int h) {
-                    const Bitmap* b = bitmapSlots[slot];
+                    const Bitmap* b = slot_get(slot);
                     if (b->width != w || b->height != h || b->depth != DEPTH_CLUT)
                         std::printf("slot %d is %dx%d depth %d\n", slot, b->width, b->height, b->depth);
                 };
@@ -282,7 +256,7 @@ TEST_F(Timeline, PreloadReadsTheEightySevenSourcePictures) {
                 } else if (e->render == rotzoomer_render) {
                     check(e->src1, 128, 128);
                 } else if (e->render == copyxfade_render) {
-                    const Bitmap* b = bitmapSlots[e->src1];
+                    const Bitmap* b = slot_get(e->src1);
                     check(e->src2, b->width, b->height);
                 }
             }

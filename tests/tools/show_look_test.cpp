@@ -59,10 +59,10 @@ std::int32_t light(std::uint32_t w) {
 }
 
 Frame screen() {
-    const std::uint32_t* p = bitmapSlots[SLOT_SCREEN]->words();
+    const std::uint32_t* p = slot_get(SLOT_SCREEN)->words();
     return Frame(p, p + W * H);
 }
-void set_screen(const Frame& f) { std::memcpy(bitmapSlots[SLOT_SCREEN]->words(), f.data(), f.size() * 4); }
+void set_screen(const Frame& f) { std::memcpy(slot_get(SLOT_SCREEN)->words(), f.data(), f.size() * 4); }
 
 // The walk of tracks from..to-1 only, with the real cursors: together the
 // parts do exactly what one walk of all tracks does.
@@ -70,7 +70,7 @@ void walk_tracks(Track* cursors, int from, int to, std::int32_t t) {
     std::array<Track, MAX_TRACKS + 1> part{};
     for (int i = from; i < to; ++i) part[static_cast<std::size_t>(i - from)] = cursors[i];
     trackList = part.data();
-    walk_timeline(t);
+    walk_timeline(t, slot_get);
     for (int i = from; i < to; ++i) cursors[i] = part[static_cast<std::size_t>(i - from)];
     trackList = cursors;
 }
@@ -83,9 +83,9 @@ Mask letters_of(Track* cursors, int p, std::int32_t t) {
     if (e->prepareUs == TRACK_END || t < e->startUs) return m;
     std::vector<Bitmap*> sources;
     for (const std::int32_t s : {e->src1, e->src2})
-        if (s != SLOT_NONE && bitmapSlots[s]->depth == DEPTH_CLUT &&
-            std::find(sources.begin(), sources.end(), bitmapSlots[s]) == sources.end())
-            sources.push_back(bitmapSlots[s]);
+        if (s != SLOT_NONE && slot_get(s)->depth == DEPTH_CLUT &&
+            std::find(sources.begin(), sources.end(), slot_get(s)) == sources.end())
+            sources.push_back(slot_get(s));
     std::vector<std::array<std::uint32_t, 256>> kept(sources.size());
     for (std::size_t k = 0; k < sources.size(); ++k) {
         std::memcpy(kept[k].data(), sources[k]->palette, 1024);
@@ -189,9 +189,9 @@ void walk_the_show() {
     script_install();
     Track* cursors = trackList;
     create_work_bitmaps();
-    preload_assets();
+    preload_assets(trackList);
     for (std::int32_t s = SLOT_WORK_FIRST; s < SLOT_COUNT; ++s) {
-        const Bitmap* b = bitmapSlots[s];
+        const Bitmap* b = slot_get(s);
         std::memset(b->pixels, 0, std::size_t(b->width) * b->height * (b->depth == DEPTH_TRUE ? 4 : 1));
     }
     std::array<int, 2> framesWithText{};
@@ -200,7 +200,7 @@ void walk_the_show() {
         if (t >= TO_US) break;
         const double seconds = t / 1e6;
         if (t < FROM_US) {
-            walk_timeline(t);
+            walk_timeline(t, slot_get);
             if (const std::int32_t flat = flat_percent(screen()); flat >= FLAT_PERCENT)
                 std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
             continue;

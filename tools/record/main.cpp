@@ -344,7 +344,7 @@ void Recorder::start_audio() {
 void Recorder::write_hashes(const std::uint32_t* words, std::int32_t t) const {
     std::printf("%d %016llx", static_cast<int>(t), static_cast<unsigned long long>(fnv1a_words({words, FRAME_WORDS})));
     if (opt_.hashSlot >= 0) {
-        const Bitmap* b = bitmapSlots[opt_.hashSlot];
+        const Bitmap* b = slot_get(opt_.hashSlot);  // a work slot: never loads
         const std::size_t n = std::size_t(b->width) * b->height;
         const std::uint64_t h = b->depth == DEPTH_TRUE ? fnv1a_words({b->words(), n}) : fnv1a_bytes({b->indices(), n});
         std::printf(" %016llx", static_cast<unsigned long long>(h));

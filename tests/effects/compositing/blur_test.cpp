@@ -2,7 +2,7 @@
 // place and out of place, their named rows and columns, and their checks.
 #include "effects/compositing/blur.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <tuple>
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

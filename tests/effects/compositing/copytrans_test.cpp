@@ -3,7 +3,7 @@
 // checks that wait for something visible.
 #include "effects/compositing/copytrans.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -11,30 +11,25 @@ using namespace fx;
 
 TEST(Copytrans, MatchesAPerFieldReferenceAtRandomLevels) {
     std::mt19937 rng(44);
-    std::uniform_int_distribution<int> coord(-20, 60), move(-50, 50);
     std::uniform_real_distribution<float> level(-0.5f, 1.5f);
     for (int i = 0; i < 300; ++i) {
         Pic s = make_pic(48, 40, DEPTH_CLUT), d = make_pic(40, 32, DEPTH_TRUE);
         fill_random(s.get(), rng);
         fill_random(d.get(), rng);
-        const CopyFadeParams p{coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng),
-                               coord(rng), coord(rng), float(move(rng)), float(move(rng)), float(move(rng)),
-                               float(move(rng)), level(rng), level(rng), level(rng), 0.3f, 0.1f, 1.7f};
+        const CopyFadeParams p{random_rect<CopyParams>(rng), level(rng), level(rng), level(rng), 0.3f, 0.1f, 1.7f};
         const std::int32_t elapsed = 250000 * (i % 9), duration = 2000000;
         const float f = float(elapsed) / float(duration);
         const float l = fade_level(p, f, elapsed);
-        const CopyRegion r = copy_clip(copy_rect(p), f, s.get(), d.get());
+        const CopyRegion r = copy_clip(p.rect, f, s.get(), d.get());
         std::vector<std::uint32_t> want = words_of(d.get());
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint32_t colour = s->palette[s->indices()[(r.sy0 + y) * 48 + r.sx0 + x]];
-                std::array<int, 4> scaled;
-                for (int k = 0; k < 4; ++k) scaled[k] = int(float(field(colour, k)) * l);
-                std::uint32_t& out = want[(r.dy0 + y) * 40 + r.dx0 + x];
-                out = ref_sat_add(out, from_fields(scaled));
-            }
+        for_each_copied(r, 48, 40, [&](std::size_t si, std::size_t di) {
+            const std::uint32_t colour = s->palette[s->indices()[si]];
+            std::array<int, 4> scaled;
+            for (int k = 0; k < 4; ++k) scaled[k] = int(float(field(colour, k)) * l);
+            want[di] = ref_sat_add(want[di], from_fields(scaled));
+        });
         const std::vector<std::uint32_t> palette(s->palette, s->palette + 256);
-        copytrans_render(copytrans_init(&p, s.get(), s.get(), duration), s.get(), s.get(), d.get(), elapsed,
+        copytrans_render(COPYTRANS.init(&p, s.get(), s.get(), duration), s.get(), s.get(), d.get(), elapsed,
                          duration);
         ASSERT_EQ(words_of(d.get()), want) << i;
         ASSERT_EQ(std::vector<std::uint32_t>(s->palette, s->palette + 256), palette) << "palette written";
@@ -64,7 +59,7 @@ TEST(Copytrans, NamedLevels) {
         Pic s = make_pic(160, 128, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
         s->palette[0] = c.colour;
         fill(d.get(), rgb(1, 2, 3));
-        copytrans_render(state_from(&c.rec), s.get(), nullptr, d.get(), 500000, 1000000);
+        copytrans_render(EffectState{&c.rec}, s.get(), nullptr, d.get(), 500000, 1000000);
         EXPECT_EQ(d->words()[0], c.want) << c.what;
         EXPECT_EQ(d->words()[20479], c.want) << c.what;
     }
@@ -76,7 +71,7 @@ TEST(Copytrans, BarStripCoversSixteenRowsAtTheBottom) {
     for (int y = 0; y < 128; ++y) std::memset(s->indices() + y * 160, y, 160);
     for (int i = 0; i < 256; ++i) s->palette[i] = rgb(63, 63, 63);
     fill(d.get(), 0);
-    copytrans_render(state_from(&bar), s.get(), s.get(), d.get(), 150000000 - 1000, 150000000);
+    copytrans_render(EffectState{&bar}, s.get(), s.get(), d.get(), 150000000 - 1000, 150000000);
     for (int y = 0; y < 128; ++y) {
         const std::uint32_t want = y >= 111 && y <= 126 ? rgb(18, 18, 18) : 0;  // 63 * 0.3 (a hair under)
         EXPECT_EQ(d->words()[y * 160 + 80], want) << y;
@@ -94,14 +89,13 @@ TEST(Copytrans, DepthChecksOnlyWhenSomethingIsVisible) {
                          Case{DEPTH_TRUE, DEPTH_CLUT, "Copytrans: Truecolor to 8bit CLUT not possible"},
                          Case{DEPTH_CLUT, DEPTH_CLUT, "Copytrans: 8bit to 8bit not possible"}}) {
         Pic s = make_pic(160, 128, c.sd), d = make_pic(160, 128, c.dd);
-        expect_fatal([&] { copytrans_render(state_from(&visible), s.get(), nullptr, d.get(), 0, 1000); }, c.message,
+        expect_fatal([&] { copytrans_render(EffectState{&visible}, s.get(), nullptr, d.get(), 0, 1000); }, c.message,
                      d.get());
-        copytrans_render(state_from(&clipped), s.get(), nullptr, d.get(), 0, 1000);  // passes silently
+        expect_quiet([&] { copytrans_render(EffectState{&clipped}, s.get(), nullptr, d.get(), 0, 1000); }, d.get());
     }
-    Pic odd = make_pic(160, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
-    fill(d.get(), rgb(5, 5, 5));
-    copytrans_render(state_from(&visible), odd.get(), nullptr, d.get(), 0, 1000);
-    EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
+    // Depths other than 8 and 18 draw nothing and say nothing.
+    Pic odd = make_pic(160, 128, 16), d = noise_pic(160, 128, DEPTH_TRUE, 5);
+    expect_quiet([&] { copytrans_render(EffectState{&visible}, odd.get(), nullptr, d.get(), 0, 1000); }, d.get());
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // their order.
 #include "effects/compositing/copyxfade.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -20,28 +20,23 @@ std::uint32_t ref_xfade(std::uint32_t d, std::uint32_t a, std::uint32_t b, float
 
 TEST(CopyXfade, MatchesAPerFieldReferenceAtRandomLevels) {
     std::mt19937 rng(45);
-    std::uniform_int_distribution<int> coord(-20, 60), move(-50, 50);
     std::uniform_real_distribution<float> level(-0.5f, 1.5f);
     for (int i = 0; i < 300; ++i) {
         Pic s1 = make_pic(48, 40, DEPTH_CLUT), s2 = make_pic(48, 40, DEPTH_CLUT), d = make_pic(40, 32, DEPTH_TRUE);
         fill_random(s1.get(), rng);
         fill_random(s2.get(), rng);
         fill_random(d.get(), rng);
-        const CopyFadeParams p{coord(rng), coord(rng), coord(rng), coord(rng), coord(rng), coord(rng),
-                               coord(rng), coord(rng), float(move(rng)), float(move(rng)), float(move(rng)),
-                               float(move(rng)), level(rng), level(rng), level(rng), 0.25f, level(rng), 0.6f};
+        const CopyFadeParams p{random_rect<CopyParams>(rng), level(rng), level(rng), level(rng), 0.25f, level(rng),
+                               0.6f};
         const std::int32_t elapsed = 125000 * (i % 17), duration = 2000000;
         const float f = float(elapsed) / float(duration);
         const float l = fade_level(p, f, elapsed);
-        const CopyRegion r = copy_clip(copy_rect(p), f, s1.get(), d.get());
+        const CopyRegion r = copy_clip(p.rect, f, s1.get(), d.get());
         std::vector<std::uint32_t> want = words_of(d.get());
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                const int si = (r.sy0 + y) * 48 + r.sx0 + x;
-                std::uint32_t& out = want[(r.dy0 + y) * 40 + r.dx0 + x];
-                out = ref_xfade(out, s1->palette[s1->indices()[si]], s2->palette[s2->indices()[si]], l);
-            }
-        copyxfade_render(copyxfade_init(&p, s1.get(), s2.get(), duration), s1.get(), s2.get(), d.get(), elapsed,
+        for_each_copied(r, 48, 40, [&](std::size_t si, std::size_t di) {
+            want[di] = ref_xfade(want[di], s1->palette[s1->indices()[si]], s2->palette[s2->indices()[si]], l);
+        });
+        copyxfade_render(COPYXFADE.init(&p, s1.get(), s2.get(), duration), s1.get(), s2.get(), d.get(), elapsed,
                          duration);
         ASSERT_EQ(words_of(d.get()), want) << i;
     }
@@ -67,7 +62,7 @@ TEST(CopyXfade, NamedLevelsAndThePictureStep) {
         s1->palette[0] = rgb(60, 20, 7);
         s2->palette[0] = rgb(9, 40, 2);
         fill(d.get(), rgb(1, 1, 1));
-        copyxfade_render(state_from(&c.rec), s1.get(), s2.get(), d.get(), c.elapsed, 1000000);
+        copyxfade_render(EffectState{&c.rec}, s1.get(), s2.get(), d.get(), c.elapsed, 1000000);
         for (int y : {0, 127})
             for (int x = 0; x < 160; ++x)
                 ASSERT_EQ(d->words()[y * 160 + x], x >= 16 && x < 144 ? c.want : rgb(1, 1, 1)) << c.what << " " << x;
@@ -78,10 +73,10 @@ TEST(CopyXfade, SizeCheckComesFirstAndEveryFrame) {
     // Different heights, with a rectangle that shows nothing and wrong depths.
     const CopyFadeParams hidden{0, 0, 127, 127, 500, 0, 627, 127};
     Pic s1 = make_pic(128, 128, DEPTH_TRUE), s2 = make_pic(128, 100, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
-    expect_fatal([&] { copyxfade_render(state_from(&hidden), s1.get(), s2.get(), d.get(), 0, 1000); },
+    expect_fatal([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000); },
                  "CopyXfade - both sources have to be of the same size", d.get());
     Pic s3 = make_pic(100, 128, DEPTH_CLUT);
-    expect_fatal([&] { copyxfade_render(state_from(&hidden), s1.get(), s3.get(), d.get(), 0, 1000); },
+    expect_fatal([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s3.get(), d.get(), 0, 1000); },
                  "CopyXfade - both sources have to be of the same size", d.get());
 }
 
@@ -101,15 +96,14 @@ TEST(CopyXfade, DepthChecksOnlyWhenSomethingIsVisible) {
     };
     for (const Case& c : cases) {
         Pic s1 = make_pic(128, 128, c.d1), s2 = make_pic(128, 128, c.d2), d = make_pic(160, 128, c.dd);
-        expect_fatal([&] { copyxfade_render(state_from(&visible), s1.get(), s2.get(), d.get(), 0, 1000); },
+        expect_fatal([&] { copyxfade_render(EffectState{&visible}, s1.get(), s2.get(), d.get(), 0, 1000); },
                      c.message, d.get());
-        copyxfade_render(state_from(&hidden), s1.get(), s2.get(), d.get(), 0, 1000);  // passes silently
+        expect_quiet([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000); }, d.get());
     }
-    Pic s1 = make_pic(128, 128, DEPTH_CLUT), odd = make_pic(128, 128, 16), d = make_pic(160, 128, DEPTH_TRUE);
-    fill(d.get(), rgb(5, 5, 5));
-    copyxfade_render(state_from(&visible), s1.get(), odd.get(), d.get(), 0, 1000);
-    copyxfade_render(state_from(&visible), odd.get(), s1.get(), d.get(), 0, 1000);
-    EXPECT_EQ(d->words()[0], rgb(5, 5, 5));
+    // Depths other than 8 and 18, in either source, draw nothing and say nothing.
+    Pic s1 = noise_pic(128, 128, DEPTH_CLUT, 6), odd = make_pic(128, 128, 16), d = noise_pic(160, 128, DEPTH_TRUE, 7);
+    expect_quiet([&] { copyxfade_render(EffectState{&visible}, s1.get(), odd.get(), d.get(), 0, 1000); }, d.get());
+    expect_quiet([&] { copyxfade_render(EffectState{&visible}, odd.get(), s1.get(), d.get(), 0, 1000); }, d.get());
 }
 
 }  // namespace

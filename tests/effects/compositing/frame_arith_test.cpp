@@ -2,7 +2,7 @@
 // tricks at the edges, in place, and their checks.
 #include "effects/compositing/frame_arith.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // frames, and that every frame starts again from the palette as loaded.
 #include "effects/compositing/paladjust.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ TEST(Paladjust, LevelBecomesAnEightBitFactorOnEveryByte) {
         for (int i = 0; i < 256; i += 3) p->basePalette[i] |= 0xc0000000u | std::uint32_t(i & 63);  // every byte
         const std::vector<std::uint8_t> pixels(p->indices(), p->indices() + 256);
         const std::vector<std::uint32_t> base(p->basePalette, p->basePalette + 256);
-        paladjust_render(paladjust_init(&c.rec, p.get(), nullptr, c.duration), p.get(), nullptr, nullptr,
+        paladjust_render(PALADJUST.init(&c.rec, p.get(), nullptr, c.duration), p.get(), nullptr, nullptr,
                          c.elapsed, c.duration);
         for (int i = 0; i < 256; ++i)
             for (int k = 0; k < 4; ++k)
@@ -41,9 +41,9 @@ TEST(Paladjust, LevelBecomesAnEightBitFactorOnEveryByte) {
     Pic p = make_pic(4, 4, DEPTH_CLUT);
     p->basePalette[9] = rgb(63, 63, 63);
     const PalAdjustParams in{0.0f, 1.0f}, at08{0.8f, 0.8f};
-    paladjust_render(state_from(&in), p.get(), nullptr, nullptr, 500000, 1000000);
+    paladjust_render(EffectState{&in}, p.get(), nullptr, nullptr, 500000, 1000000);
     EXPECT_EQ(p->palette[9], rgb(31, 31, 31));
-    paladjust_render(state_from(&at08), p.get(), nullptr, nullptr, 0, 1000000);
+    paladjust_render(EffectState{&at08}, p.get(), nullptr, nullptr, 0, 1000000);
     EXPECT_EQ(p->palette[9], rgb(50, 50, 50));
 }
 
@@ -52,16 +52,16 @@ TEST(Paladjust, FadesNeverAccumulate) {
     Pic p = make_pic(4, 4, DEPTH_CLUT);
     fill_random(p.get(), rng);
     const PalAdjustParams out{1.0f, 0.0f};
-    for (std::int32_t e = 0; e < 1000000; e += 100000) paladjust_render(state_from(&out), p.get(), nullptr, nullptr, e, 1000000);
+    for (std::int32_t e = 0; e < 1000000; e += 100000) paladjust_render(EffectState{&out}, p.get(), nullptr, nullptr, e, 1000000);
     const PalAdjustParams full{1.0f, 1.0f};
-    paladjust_render(state_from(&full), p.get(), nullptr, nullptr, 0, 1000000);
+    paladjust_render(EffectState{&full}, p.get(), nullptr, nullptr, 0, 1000000);
     EXPECT_EQ(0, std::memcmp(p->palette, p->basePalette, 1024));
 }
 
 TEST(Paladjust, OnlyForClutPictures) {
     const PalAdjustParams rec{0.0f, 1.0f};
     Pic t = make_pic(16, 16, DEPTH_TRUE);
-    expect_fatal([&] { paladjust_render(state_from(&rec), t.get(), nullptr, nullptr, 0, 1000); },
+    expect_fatal([&] { paladjust_render(EffectState{&rec}, t.get(), nullptr, nullptr, 0, 1000); },
                  "paladjust: you may only use this with clut pics", t.get());
 }
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ using namespace fx;
 TEST(Shadem, AtTheStartEveryIndexIs254) {
     const ShademParams rec{1.0f, 2.0f, 3.0f, 4.0f};
     Pic d = make_pic(160, 128, DEPTH_CLUT);
-    shadem_render(shadem_init(&rec, nullptr, nullptr, 1000), nullptr, nullptr, d.get(), 0, 1000);
+    shadem_render(SHADEM.init(&rec, nullptr, nullptr, 1000), nullptr, nullptr, d.get(), 0, 1000);
     for (int i = 0; i < 160 * 128; ++i) ASSERT_EQ(d->indices()[i], 254) << i;
 }
 
@@ -25,7 +25,7 @@ TEST(Shadem, GradientStepsRowsByWidthMinusOneAndPixelsByWidthPlusOne) {
     const int w = 10, h = 30;
     Pic d = make_pic(w, h, DEPTH_CLUT);
     const std::int32_t elapsed = 400000, duration = 1000000;
-    shadem_render(state_from(&rec), nullptr, nullptr, d.get(), elapsed, duration);
+    shadem_render(EffectState{&rec}, nullptr, nullptr, d.get(), elapsed, duration);
 
     const double f = double(elapsed) / duration;
     const double amp = std::sin(f * 3.14) * 127.0;
@@ -47,17 +47,17 @@ TEST(Shadem, OnePixelWideGivesAFixedResult) {
     // infinities and NaN into undefined values.
     const ShademParams rec{1.0f, 2.0f, 3.0f, 4.0f};
     Pic d = make_pic(1, 4, DEPTH_CLUT);
-    shadem_render(state_from(&rec), nullptr, nullptr, d.get(), 0, 1000);
+    shadem_render(EffectState{&rec}, nullptr, nullptr, d.get(), 0, 1000);
     EXPECT_EQ(d->indices()[0], 254);
     for (int y = 1; y < 4; ++y) EXPECT_EQ(d->indices()[y], 0) << y;  // 0 / 0 is NaN, which converts to 0
-    shadem_render(state_from(&rec), nullptr, nullptr, d.get(), 500, 1000);
+    shadem_render(EffectState{&rec}, nullptr, nullptr, d.get(), 500, 1000);
     EXPECT_NE(d->indices()[0], 0);
 }
 
 TEST(Shadem, OnlyIntoClutPictures) {
     const ShademParams rec{1.0f, 2.0f, 3.0f, 4.0f};
     Pic t = make_pic(160, 128, DEPTH_TRUE);
-    expect_fatal([&] { shadem_render(state_from(&rec), nullptr, nullptr, t.get(), 500, 1000); },
+    expect_fatal([&] { shadem_render(EffectState{&rec}, nullptr, nullptr, t.get(), 500, 1000); },
                  "shadem dest pic1 must be 8bit!!", t.get());
 }
 

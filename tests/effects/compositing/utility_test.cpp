@@ -1,7 +1,7 @@
 // clear, the progress dot and dummy.
 #include "effects/compositing/utility.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TEST(Clear, ZeroesPixelsOnceAtInitAndKeepsPalettes) {
     EXPECT_EQ(std::vector<std::uint32_t>(c->palette, c->palette + 512), palettes);
 
     fill(t.get(), rgb(1, 2, 3));
-    clear_render(STATE_READY, t.get(), nullptr, t.get(), 10, 1000);
+    CLEAR.render(STATE_READY, t.get(), nullptr, t.get(), 10, 1000);
     EXPECT_EQ(t->words()[0], rgb(1, 2, 3));
 }
 
@@ -31,7 +31,7 @@ TEST(ProgressDot, OneLinePerFrameAndNoPixels) {
     Pic d = make_pic(16, 16, DEPTH_TRUE);
     fill(d.get(), rgb(4, 4, 4));
     const ChildResult r = run_in_child([&] {
-        const EffectState s = progress_dot_init(record, d.get(), d.get(), 1000);
+        const EffectState s = PROGRESS_DOT.init(record, d.get(), d.get(), 1000);
         for (int i = 0; i < 3; ++i) progress_dot_render(s, d.get(), d.get(), d.get(), i, 1000);
     });
     EXPECT_EQ(r.exitStatus, 99);
@@ -41,21 +41,21 @@ TEST(ProgressDot, OneLinePerFrameAndNoPixels) {
 
 TEST(Dummy, CopiesAndConvertsWholePictures) {
     std::mt19937 rng(11);
-    EXPECT_EQ(dummy_init(nullptr, nullptr, nullptr, 0), ~EffectState{0});
+    EXPECT_EQ(DUMMY.init(nullptr, nullptr, nullptr, 0), STATE_READY);
 
     Pic c = make_pic(160, 128, DEPTH_CLUT), t = make_pic(160, 128, DEPTH_TRUE);
     fill_random(c.get(), rng);
-    dummy_render(0, c.get(), nullptr, t.get(), 0, 0);
+    dummy_render(STATE_READY, c.get(), nullptr, t.get(), 0, 0);
     for (int i = 0; i < 20480; ++i) ASSERT_EQ(t->words()[i], c->palette[c->indices()[i]]) << i;
 
     Pic t2 = make_pic(160, 100, DEPTH_TRUE);  // dst's rows decide
-    dummy_render(0, t.get(), nullptr, t2.get(), 0, 0);
+    dummy_render(STATE_READY, t.get(), nullptr, t2.get(), 0, 0);
     EXPECT_EQ(words_of(t2.get()), std::vector<std::uint32_t>(t->words(), t->words() + 16000));
 
     Pic c2 = make_pic(160, 128, DEPTH_CLUT);
     fill_random(c2.get(), rng);
     const std::vector<std::uint32_t> base(c2->basePalette, c2->basePalette + 256);
-    dummy_render(0, c.get(), nullptr, c2.get(), 0, 0);
+    dummy_render(STATE_READY, c.get(), nullptr, c2.get(), 0, 0);
     EXPECT_EQ(0, std::memcmp(c2->indices(), c->indices(), 20480));
     EXPECT_EQ(0, std::memcmp(c2->palette, c->palette, 1024));
     EXPECT_EQ(std::vector<std::uint32_t>(c2->basePalette, c2->basePalette + 256), base);
@@ -79,7 +79,7 @@ TEST(Dummy, ChecksWidthThenDepthsThenRows) {
     };
     for (const Case& c : cases) {
         Pic s = make_pic(c.ws, c.hs, c.ds), d = make_pic(c.wd, c.hd, c.dd);
-        expect_fatal([&] { dummy_render(0, s.get(), nullptr, d.get(), 0, 0); }, c.message, d.get());
+        expect_fatal([&] { dummy_render(STATE_READY, s.get(), nullptr, d.get(), 0, 0); }, c.message, d.get());
     }
 }
 

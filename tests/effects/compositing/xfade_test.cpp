@@ -2,7 +2,7 @@
 // palette bytes above 63, and the checks in their order.
 #include "effects/compositing/xfade.h"
 
-#include "tests/effects/compositing/fixtures.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(Xfade, TruecolourPathMatchesAPerFieldReference) {
             }
             want[i] = from_fields(r);
         }
-        xfade_render(xfade_init(nullptr, a.get(), b.get(), 1000000), a.get(), b.get(), d.get(), elapsed, 1000000);
+        xfade_render(XFADE.init(nullptr, a.get(), b.get(), 1000000), a.get(), b.get(), d.get(), elapsed, 1000000);
         ASSERT_EQ(words_of(d.get()), want) << elapsed;
     }
 }
@@ -39,7 +39,7 @@ TEST(Xfade, ClutPathMatchesAPerFieldReference) {
         fill_random(a.get(), rng);
         fill_random(b.get(), rng);
         const float f = fraction(elapsed, 1000000);
-        xfade_render(0, a.get(), b.get(), d.get(), elapsed, 1000000);
+        xfade_render(STATE_READY, a.get(), b.get(), d.get(), elapsed, 1000000);
         for (int i = 0; i < 20480; ++i) {
             const std::uint32_t ca = a->palette[a->indices()[i]], cb = b->palette[b->indices()[i]];
             std::array<int, 4> r;
@@ -77,7 +77,7 @@ TEST(Xfade, NamedHalvesAndOutOfRangeBytes) {
             fill(b.get(), c.b);
         }
         fill(d.get(), c.dst);
-        xfade_render(0, a.get(), b.get(), d.get(), c.elapsed, 1000);
+        xfade_render(STATE_READY, a.get(), b.get(), d.get(), c.elapsed, 1000);
         EXPECT_EQ(d->words()[0], c.want) << c.what;
         EXPECT_EQ(d->words()[31], c.want) << c.what;
     }
@@ -100,7 +100,7 @@ TEST(Xfade, ChecksSizesThenSourceDepthsThenDestinationThenKind) {
     };
     for (const Case& c : cases) {
         Pic a = make_pic(c.w1, c.h1, c.d1), b = make_pic(c.w2, c.h2, c.d2), d = make_pic(c.wd, c.hd, c.dd);
-        expect_fatal([&] { xfade_render(0, a.get(), b.get(), d.get(), 0, 1000); }, c.message, d.get());
+        expect_fatal([&] { xfade_render(STATE_READY, a.get(), b.get(), d.get(), 0, 1000); }, c.message, d.get());
     }
 }
 

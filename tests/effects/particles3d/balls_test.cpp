@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/effects/particles3d/p3d_fixture.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -16,12 +16,8 @@ const Ball UNTOUCHED{-7.0f, -7.0f, -7.0f, -7.0f, 9};
 
 struct Balls : ::testing::Test {
     void SetUp() override { ballPool.fill(UNTOUCHED); }
-    OwnedBitmap dst = blank(W, H);
-    static OwnedBitmap blank(int w, int h) {
-        OwnedBitmap b(bitmap_create(w, h, DEPTH_TRUE));
-        std::fill(b->words(), b->words() + w * h, 0u);
-        return b;
-    }
+    fx::Pic dst = blank(W, H);
+    static fx::Pic blank(int w, int h) { return fx::make_pic(w, h, DEPTH_TRUE); }
 };
 
 void expect_ball(const Ball& b, Ball e, int index) {
@@ -58,7 +54,7 @@ Box nonzero_box(const Bitmap* b) {
 
 TEST_F(Balls, LayoutIsTwoGroupsOnAVelocityLattice) {
     const BallsParams p{0, 0, 0, 0, 1, 1, 80};
-    EXPECT_EQ(balls_init(&p, nullptr, nullptr, 0), state_from(&p));
+    EXPECT_EQ(balls_init(&p, nullptr, nullptr, 0), EffectState{&p});
     expect_ball(ballPool[0], {100.0f, 20.0f, -1.0f, -1.0f, 0}, 0);
     expect_ball(ballPool[1], {100.0f, 20.0f, -0.9375f, -1.0f, 0}, 1);
     expect_ball(ballPool[15], {100.0f, 20.0f, -0.0625f, -1.0f, 3}, 15);
@@ -83,7 +79,7 @@ TEST_F(Balls, SmallOddAndOversizedCounts) {
     const BallsParams big{0, 0, 0, 0, 1, 1, 5000};
     balls_init(&big, nullptr, nullptr, 0);
     expect_ball(ballPool[BALLS_MAX - 1], {210.0f, 60.0f, 0.9375f, 0.9375f, 3}, BALLS_MAX - 1);
-    balls_render(state_from(&big), nullptr, nullptr, dst.get(), 0, 0);
+    balls_render(EffectState{&big}, nullptr, nullptr, dst.get(), 0, 0);
 }
 
 TEST_F(Balls, OneStepPullsTowardsTheAttractorAndDamps) {
@@ -92,7 +88,7 @@ TEST_F(Balls, OneStepPullsTowardsTheAttractorAndDamps) {
     ballPool[0] = {156.0f, 72.0f, 0.0f, 0.0f, 0};   // 4 left: kick 4 / (16 * 0.25) = 1
     ballPool[1] = {160.0f, 76.0f, 0.0f, 2.0f, 0};   // 4 below: kick -1
     ballPool[2] = {160.0f, 72.0f, 0.25f, 0.0f, 0};  // on it: no kick
-    balls_render(state_from(&p), nullptr, nullptr, dst.get(), 0, 0);
+    balls_render(EffectState{&p}, nullptr, nullptr, dst.get(), 0, 0);
     expect_ball(ballPool[0], {156.5f, 72.0f, 0.5f, 0.0f, 0}, 0);
     expect_ball(ballPool[1], {160.0f, 76.5f, 0.0f, 0.5f, 0}, 1);
     expect_ball(ballPool[2], {160.125f, 72.0f, 0.125f, 0.0f, 0}, 2);
@@ -106,7 +102,7 @@ TEST_F(Balls, AttractorFollowsItsPath) {
     const float cx = 160.0f + 48.0f * static_cast<float>(std::sin(static_cast<double>(0.3f) * 6.28e-6 * td));
     const float cy = 64.0f + 24.0f * static_cast<float>(std::cos(static_cast<double>(0.25f) * 6.28e-6 * td));
     ballPool[0] = {cx, cy, 0.0f, 0.0f, 0};  // exactly on the attractor: it stays
-    balls_render(state_from(&p), nullptr, nullptr, dst.get(), t, 0);
+    balls_render(EffectState{&p}, nullptr, nullptr, dst.get(), t, 0);
     expect_ball(ballPool[0], {cx, cy, 0.0f, 0.0f, 0}, 0);
 }
 
@@ -128,8 +124,8 @@ TEST_F(Balls, BlobCornersClipInSixteenBits) {
     };
     for (const Case& c : cases) {
         ballPool[0] = {c.x, c.y, 0.0f, 0.0f, 1};
-        OwnedBitmap out = blank(W, H);
-        balls_render(state_from(&STILL), nullptr, nullptr, out.get(), 0, 0);
+        fx::Pic out = blank(W, H);
+        balls_render(EffectState{&STILL}, nullptr, nullptr, out.get(), 0, 0);
         ASSERT_EQ(ballPool[0].x, c.x);
         const Box b = nonzero_box(out.get());
         EXPECT_EQ(b.x0, c.box.x0) << c.x << "," << c.y;
@@ -148,10 +144,10 @@ TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
     };
     for (int kind = -1; kind <= 4; ++kind) {
         for (std::uint32_t base : {0u, 0x30303030u}) {
-            OwnedBitmap out = blank(W, H);
+            fx::Pic out = blank(W, H);
             std::fill(out->words(), out->words() + W * H, base);
             ballPool[0] = {21.0f, 7.0f, 0.0f, 0.0f, kind};  // corner at column 10, row 7
-            balls_render(state_from(&STILL), nullptr, nullptr, out.get(), 0, 0);
+            balls_render(EffectState{&STILL}, nullptr, nullptr, out.get(), 0, 0);
             for (int y = 0; y < H; ++y) {
                 for (int x = 0; x < W; ++x) {
                     const bool inBlob = kind >= 0 && kind <= 3 && x >= 10 && x < 13 && y >= 7 && y < 10;
@@ -167,20 +163,20 @@ TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
 
 TEST_F(Balls, AClutDestinationIsLeftAloneWhileTheSwarmMoves) {
     const BallsParams p{64.0f, 32.0f, 0.5f, 0.3f, 0.999f, 0.8f, 1536};
-    OwnedBitmap clut = noise_bitmap(W, H, DEPTH_CLUT, 3);
+    fx::Pic clut = fx::noise_pic(W, H, DEPTH_CLUT, 3);
     const std::vector<std::uint8_t> before(clut->indices(), clut->indices() + W * H);
 
     balls_init(&p, nullptr, nullptr, 0);
-    balls_render(state_from(&p), nullptr, nullptr, clut.get(), 0, 0);
+    balls_render(EffectState{&p}, nullptr, nullptr, clut.get(), 0, 0);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), clut->indices()));
-    balls_render(state_from(&p), nullptr, nullptr, dst.get(), 40000, 0);
+    balls_render(EffectState{&p}, nullptr, nullptr, dst.get(), 40000, 0);
     const std::vector<Ball> afterClut(ballPool.begin(), ballPool.begin() + 1536);
 
     // The same two steps with a truecolour first frame: same swarm, same picture.
     balls_init(&p, nullptr, nullptr, 0);
-    OwnedBitmap scratch = blank(W, H), second = blank(W, H);
-    balls_render(state_from(&p), nullptr, nullptr, scratch.get(), 0, 0);
-    balls_render(state_from(&p), nullptr, nullptr, second.get(), 40000, 0);
+    fx::Pic scratch = blank(W, H), second = blank(W, H);
+    balls_render(EffectState{&p}, nullptr, nullptr, scratch.get(), 0, 0);
+    balls_render(EffectState{&p}, nullptr, nullptr, second.get(), 40000, 0);
     for (int i = 0; i < 1536; ++i) expect_ball(ballPool[static_cast<std::size_t>(i)], afterClut[static_cast<std::size_t>(i)], i);
     EXPECT_TRUE(std::equal(second->words(), second->words() + W * H, dst->words()));
     EXPECT_NE(nonzero_box(dst.get()).x0, -1);

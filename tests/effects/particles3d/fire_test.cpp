@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "runtime/lfsr.h"
-#include "tests/effects/particles3d/p3d_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -67,22 +66,24 @@ const Size SIZES[] = {{7, 5}, {256, 256}, {600, 4}, {1, 6}, {13, 3}, {5, 2}, {5,
 
 TEST(Sparks, FireLayoutFollowsTheSharedGenerator) {
     lfsr_reset();
+    fire_reset_generators();
     fire_init_sparks();
     // From the values 94, 188, 376, 752, 1504, ... of lfsrShared.
     expect_spark(sparks[0], {30, 188, 256, -8, -2048}, "spark 0");
     expect_spark(sparks[1], {129, 130, 12032, 0, -2048}, "spark 1");
     expect_spark(sparks[7], {166, 205, 17152, -4, 0}, "spark 7");
-    EXPECT_EQ(lfsrShared, 3688);  // 40 steps
-    EXPECT_EQ(lfsrPlaneA, 7);
-    EXPECT_EQ(lfsrRainA, 6);
+    EXPECT_EQ(lfsr_random(), lfsr16_next(3688));  // 40 steps before this one
+    // The noise generators are the fire's and the rain's own: untouched.
+    const NoiseGenerators g = fire_generators();
+    EXPECT_EQ((std::array{g.lfsrPlaneA, g.lfsrPlaneB, g.lfsrRainA, g.lfsrRainB}), (std::array{7, 76, 6, 47}));
 }
 
 TEST(Sparks, RainInitHalvesThePaletteAndLaysSparksOutForItsWidth) {
     lfsr_reset();
-    OwnedBitmap pic = noise_bitmap(100, 40, DEPTH_CLUT, 1);
+    fx::Pic pic = fx::noise_pic(100, 40, DEPTH_CLUT, 1);
     pic->palette[7] = 0x3f213f00;
     pic->basePalette[7] = 0x01020300;
-    EXPECT_EQ(rain_init(nullptr, pic.get(), nullptr, 0), ~EffectState{0});
+    EXPECT_EQ(rain_init(nullptr, pic.get(), nullptr, 0), STATE_READY);
     expect_spark(sparks[0], {30, 188, 12000, -8, -800}, "spark 0");
     expect_spark(sparks[2], {32, 64, 100, -6, -300}, "spark 2");
     EXPECT_EQ(pic->palette[7], 0x1f101f00u);
@@ -157,17 +158,16 @@ TEST(Smooth18, MatchesThePerFieldMeanInPlaceAndOutOfPlace) {
 // One frame of fire against a model: the noise replayed from the two plane
 // generators, the sparks' nine bytes given as explicit indices, then smooth8.
 TEST(FireUpdate, NoiseSparksAndSmoothingOfOneFrame) {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 3);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 3);
     lfsr_reset();
-    lfsrPlaneA = 1000;  // n = 200 + (1000 & 255) = 432 bytes of noise
-    lfsrPlaneB = 4321;
+    fire_reset_generators({.lfsrPlaneA = 1000, .lfsrPlaneB = 4321});  // n = 200 + (1000 & 255) = 432 bytes of noise
     sparks[0] = {0, 0, 0, 3, 512};            // life 0: goes to -1 and is never renewed
     sparks[1] = {1, 100, 200 * 256, 9, 9};    // life 1: renewed from lfsrShared
     sparks[2] = {10, 255, 0xFF00, -1, -256};  // p = 65535: wraps right and down
     for (int i = 3; i < SPARK_COUNT; ++i) sparks[static_cast<std::size_t>(i)] = sparks[2];
 
     std::vector<std::uint8_t> expected(tex->indices(), tex->indices() + 65536);
-    std::int32_t a = lfsrPlaneA, b = lfsrPlaneB;
+    std::int32_t a = 1000, b = 4321;
     for (int i = 0; i < 432; ++i) {
         a = lfsr16_next(a);
         b = lfsr16_next(b);
@@ -183,9 +183,10 @@ TEST(FireUpdate, NoiseSparksAndSmoothingOfOneFrame) {
 
     fire_update(tex.get());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), tex->indices()));
-    EXPECT_EQ(lfsrPlaneA, a);
-    EXPECT_EQ(lfsrPlaneB, b);
-    EXPECT_EQ(lfsrShared, 376);  // three steps, for spark 1 only
+    EXPECT_EQ(fire_generators().lfsrPlaneA, a);
+    EXPECT_EQ(fire_generators().lfsrPlaneB, b);
+    EXPECT_EQ(fire_generators().lfsrRainA, 6);
+    EXPECT_EQ(lfsr_random(), lfsr16_next(376));  // three steps, for spark 1 only
     expect_spark(sparks[0], {-1, 3, 512, 3, 512}, "life 0");
     // Renewed from 94, 188, 376: life (94 & 31) + 7, steps from 188 and 376.
     expect_spark(sparks[1], {37, 104, 200 * 256, 4, 0}, "renewed");
@@ -200,7 +201,7 @@ void rain_model(Bitmap* pic, Bitmap* dst, std::int32_t limit, const std::vector<
                 std::vector<std::uint8_t>& pixels, std::vector<std::uint32_t>& out) {
     const int n = pic->width * pic->height;
     pixels.assign(pic->indices(), pic->indices() + n);
-    std::int32_t a = lfsrRainA, b = lfsrRainB;
+    std::int32_t a = fire_generators().lfsrRainA, b = fire_generators().lfsrRainB;
     for (int i = 0; i < 100; ++i) {
         a = lfsr16_next(a);
         b = lfsr16_next(b);
@@ -218,10 +219,10 @@ void rain_model(Bitmap* pic, Bitmap* dst, std::int32_t limit, const std::vector<
 
 TEST(Rain, DropsStopAtTheLimitThenSmoothAndAdd) {
     const int w = 20, h = 12;  // limit = 8 rows = 160 bytes
-    OwnedBitmap pic = noise_bitmap(w, h, DEPTH_CLUT, 7);
-    OwnedBitmap dst = noise_bitmap(w, h, DEPTH_TRUE, 8);
+    fx::Pic pic = fx::noise_pic(w, h, DEPTH_CLUT, 7);
+    fx::Pic dst = fx::noise_pic(w, h, DEPTH_TRUE, 8);
     lfsr_reset();
-    lfsrRainA = 77;  // reaches a few indices below 160 within 100 steps
+    fire_reset_generators({.lfsrRainA = 77});  // reaches a few indices below 160 within 100 steps
     sparks[0] = {5, 150, 0, 1, 0};     // first row fits, second row starts past the limit
     sparks[1] = {5, 18, 120, 0, 20};   // p = 138: stops at 160 in its second row
     sparks[2] = {1, 0, 0, 0, 0};       // renewed: life 37, colStep 4, rowStep 0
@@ -232,29 +233,30 @@ TEST(Rain, DropsStopAtTheLimitThenSmoothAndAdd) {
     rain_model(pic.get(), dst.get(), 160,
                {150, 151, 152, 153, 138, 139, 140, 141, 158, 159, 0, 1, 2, 3, 20, 21, 22, 23, 40, 41, 42, 43, 60, 61, 62, 63},
                pixels, out);
-    const std::int32_t a = lfsrRainA;
-    rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0);
+    rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0);
 
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), pic->indices()));
     EXPECT_TRUE(std::equal(out.begin(), out.end(), dst->words()));
     EXPECT_EQ(pic->palette[0], pic->palette[1]);
-    EXPECT_NE(lfsrRainA, a);
+    EXPECT_NE(fire_generators().lfsrRainA, 77);
+    EXPECT_EQ(fire_generators().lfsrPlaneA, 7);  // the fire's pair stays
     expect_spark(sparks[2], {37, 4, 0, 4, 0}, "renewed");
     expect_spark(sparks[1], {4, 18, 140, 0, 20}, "moved");
 }
 
 TEST(Rain, FourRowPictureGetsNoBytesButIsSmoothedAndAdded) {
-    OwnedBitmap pic = noise_bitmap(16, 4, DEPTH_CLUT, 9);
-    OwnedBitmap dst = noise_bitmap(16, 4, DEPTH_TRUE, 10);
+    fx::Pic pic = fx::noise_pic(16, 4, DEPTH_CLUT, 9);
+    fx::Pic dst = fx::noise_pic(16, 4, DEPTH_TRUE, 10);
     lfsr_reset();
+    fire_reset_generators();
     for (Spark& s : sparks) s = {50, 3, 0, 0, 0};
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint32_t> out;
     rain_model(pic.get(), dst.get(), 0, {}, pixels, out);
-    rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0);
+    rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0);
     EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), pic->indices()));
     EXPECT_TRUE(std::equal(out.begin(), out.end(), dst->words()));
-    EXPECT_NE(lfsrRainA, 6);  // the generators still step
+    EXPECT_NE(fire_generators().lfsrRainA, 6);  // the generators still step
 }
 
 TEST(Rain, ChecksEndTheRunInOrder) {
@@ -270,17 +272,15 @@ TEST(Rain, ChecksEndTheRunInOrder) {
         {12, DEPTH_TRUE, 12, DEPTH_TRUE, "rain source1 must be 8bit!!"},
     };
     for (const Case& c : cases) {
-        OwnedBitmap pic = noise_bitmap(20, c.srcH, c.srcDepth, 1);
-        OwnedBitmap dst = noise_bitmap(20, c.dstH, c.dstDepth, 2);
-        const ChildResult r = run_in_child([&] { rain_render(~EffectState{0}, pic.get(), nullptr, dst.get(), 0, 0); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
+        const fx::Pic pic = fx::noise_pic(20, c.srcH, c.srcDepth, 1);
+        const fx::Pic dst = fx::noise_pic(20, c.dstH, c.dstDepth, 2);
+        const std::vector<std::uint8_t> source = fx::bytes_of(pic.get());
+        fx::expect_fatal([&] { rain_render(STATE_READY, pic.get(), nullptr, dst.get(), 0, 0); }, c.message, dst.get());
+        EXPECT_TRUE(fx::bytes_of(pic.get()) == source) << c.message;
     }
 }
 
 TEST(Rain, InitRejectsATruecolourSource) {
-    OwnedBitmap pic = noise_bitmap(20, 12, DEPTH_TRUE, 1);
-    const ChildResult r = run_in_child([&] { rain_init(nullptr, pic.get(), nullptr, 0); });
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.output, fatal_line("rain source1 must be 8bit!!"));
+    const fx::Pic pic = fx::noise_pic(20, 12, DEPTH_TRUE, 1);
+    fx::expect_fatal([&] { rain_init(nullptr, pic.get(), nullptr, 0); }, "rain source1 must be 8bit!!", pic.get());
 }

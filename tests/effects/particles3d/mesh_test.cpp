@@ -7,6 +7,8 @@
 #include <cmath>
 #include <random>
 
+#include "tests/support/effect_fixture.h"
+
 namespace {
 
 void expect_same(const Matrix3& a, const Matrix3& b, const char* what) {
@@ -105,4 +107,19 @@ TEST_F(Mesh3D, TransformMovesByPositionAndCameraThenRotatesRowVectors) {
     for (int j = 0; j < 3; ++j) EXPECT_NEAR(out[j], d[0] * m[0][j] + d[1] * m[1][j] + d[2] * m[2][j], 1e-4) << j;
     mesh_free(mesh);
     mesh_free(nullptr);
+}
+
+// Counts whose byte sizes leave the int32 range end the run before anything
+// is allocated; computed in 32 bits, 2^28 vertices of 16 bytes would wrap to
+// an allocation of nothing that the transform then writes past.
+TEST_F(Mesh3D, CountsTooLargeForTheirBytesEndTheRun) {
+    const struct {
+        std::int32_t triangles, vertices;
+    } cases[] = {{2, 1 << 28}, {2, INT32_MAX}, {1 << 28, 4}, {-1, 4}, {2, -4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.triangles) + " triangles, " + std::to_string(c.vertices) + " vertices");
+        fx::expect_fatal([&] { mesh_new(c.triangles, c.vertices, 0.0f, 0.0f, 0.0f); }, "Memory allocation error");
+    }
+    // The demo's square is small.
+    mesh_free(mesh_new(2, 4, 0.0f, 0.0f, 0.0f));
 }

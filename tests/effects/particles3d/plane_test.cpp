@@ -4,14 +4,13 @@
 #include "effects/particles3d/plane.h"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
 
 #include <vector>
 
 #include "effects/particles3d/fire.h"
+#include "effects/particles3d/raster.h"
 #include "runtime/lfsr.h"
-#include "tests/effects/particles3d/p3d_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 
@@ -50,18 +49,16 @@ int nonzero_bytes(const Bitmap* b) {
 }
 
 struct Plane : ::testing::Test {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 21);
-    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_CLUT, 22);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 21);
+    fx::Pic dst = fx::noise_pic(W, H, DEPTH_CLUT, 22);
     void SetUp() override {
         lfsr_reset();
-        lastCamera = {};
+        fire_reset_generators();
+        plane_reset();
     }
-    void TearDown() override {
-        mesh_free(planeMesh);
-        planeMesh = nullptr;
-    }
+    void TearDown() override { plane_reset(); }
     void render(const PlaneParams& p, std::int32_t elapsedUs, Bitmap* out) {
-        plane_render(state_from(&p), tex.get(), nullptr, out, elapsedUs, ENTRY_US);
+        plane_render(EffectState{&p}, tex.get(), nullptr, out, elapsedUs, ENTRY_US);
     }
 };
 
@@ -72,20 +69,21 @@ TEST_F(Plane, InitRejectsAnyTextureButA256SquareClutPicture) {
         int w, h, depth;
     };
     for (const Case c : {Case{256, 255, DEPTH_CLUT}, {255, 256, DEPTH_CLUT}, {256, 256, DEPTH_TRUE}}) {
-        OwnedBitmap bad = noise_bitmap(c.w, c.h, c.depth, 1);
-        const ChildResult r = run_in_child([&] { plane_init(&FLIGHT[0], bad.get(), nullptr, ENTRY_US); });
-        EXPECT_EQ(r.exitStatus, 1) << c.w << "x" << c.h;
-        EXPECT_EQ(r.output, fatal_line("water check bitmaps"));
+        const fx::Pic bad = fx::noise_pic(c.w, c.h, c.depth, 1);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        fx::expect_fatal([&] { plane_init(&FLIGHT[0], bad.get(), nullptr, ENTRY_US); }, "water check bitmaps",
+                         bad.get());
     }
 }
 
 TEST_F(Plane, InitBuildsTheTexturedSquareAndLaysOutTheSparks) {
     const std::uint32_t entry1 = tex->palette[1];
-    EXPECT_EQ(plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US), state_from(&FLIGHT[0]));
+    EXPECT_EQ(plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US), EffectState{&FLIGHT[0]});
     EXPECT_EQ(tex->palette[0], entry1);
-    EXPECT_EQ(lfsrShared, 3688);  // fire_init_sparks: 40 steps
     EXPECT_EQ(sparks[0].col, 188);
+    EXPECT_EQ(lfsr_random(), lfsr16_next(3688));  // fire_init_sparks took 40 steps
     EXPECT_EQ(cosTable[0], 1.0f);
+    const Mesh* planeMesh = plane_mesh();
     ASSERT_NE(planeMesh, nullptr);
     EXPECT_EQ(planeMesh->vertexCount, 4);
     EXPECT_EQ(planeMesh->triangleCount, 2);
@@ -104,8 +102,8 @@ TEST_F(Plane, InitBuildsTheTexturedSquareAndLaysOutTheSparks) {
     EXPECT_EQ((std::array{t1.i0, t1.i1, t1.i2, t1.texU0, t1.texV0, t1.texU1, t1.texV1, t1.texU2, t1.texV2}),
               (std::array{0, 2, 3, 0, 0, 255, 255, 0, 255}));
     EXPECT_EQ(planeMesh->position.x, 0.0f);
-    plane_deinit(state_from(&FLIGHT[0]));
-    EXPECT_EQ(planeMesh, nullptr);
+    plane_deinit(EffectState{&FLIGHT[0]});
+    EXPECT_EQ(plane_mesh(), nullptr);
 }
 
 TEST_F(Plane, FirstFrameFromTheOriginClearsAndDrawsNothing) {
@@ -115,8 +113,11 @@ TEST_F(Plane, FirstFrameFromTheOriginClearsAndDrawsNothing) {
     EXPECT_EQ(nonzero_bytes(dst.get()), 0);
     EXPECT_TRUE(std::equal(tex->palette, tex->palette + 256, dst->palette));
     EXPECT_FALSE(std::equal(texBefore.begin(), texBefore.end(), tex->indices()));  // the fire moved
-    EXPECT_EQ(planeCamera.x, 0.0f);
-    EXPECT_EQ(planeCamera.z, 0.0f);
+    const CameraKey origin = plane_camera(plane_last_camera(), FLIGHT[0], 0.0f);
+    EXPECT_EQ(origin.position.x, 0.0f);
+    EXPECT_EQ(origin.position.z, 0.0f);
+    EXPECT_EQ(origin.a, 0);
+    const RenderTarget planeTarget = plane_target(dst.get());
     EXPECT_EQ(planeTarget.xLimit, W + 1);
     EXPECT_EQ(planeTarget.height, H);
     EXPECT_EQ(planeTarget.centreX, 80);
@@ -129,30 +130,35 @@ TEST_F(Plane, EachEntryFliesFromTheKeyThePreviousDeinitHandedOn) {
     const PlaneParams a{1000.0f, -600.0f, -4000.0f, -88.7f, 360.2f, -324.9f};
     const PlaneParams b{3000.0f, 600.0f, -2000.0f, 10.0f, 0.0f, 0.0f};
     plane_init(&a, tex.get(), nullptr, ENTRY_US);
-    render(a, ENTRY_US / 2, dst.get());  // f = 0.5 from the zero key
-    EXPECT_EQ(planeCamera.x, 500.0f);
-    EXPECT_EQ(planeCamera.y, -300.0f);
-    EXPECT_EQ(planeCamera.z, -2000.0f);
-    EXPECT_EQ(planeMesh->rotation, rot(-44, 180, -162));  // halves of the angles, truncated
-    plane_deinit(state_from(&a));
-    EXPECT_EQ(lastCamera.position.x, 1000.0f);
-    EXPECT_EQ(lastCamera.position.y, -600.0f);
-    EXPECT_EQ(lastCamera.position.z, -4000.0f);
-    EXPECT_EQ(lastCamera.a, -88);
-    EXPECT_EQ(lastCamera.b, 360);
-    EXPECT_EQ(lastCamera.c, -324);
+    // f = 0.5 from the zero key: half the position, halves of the angles,
+    // truncated toward zero.
+    const CameraKey half = plane_camera(plane_last_camera(), a, 0.5f);
+    EXPECT_EQ(half.position.x, 500.0f);
+    EXPECT_EQ(half.position.y, -300.0f);
+    EXPECT_EQ(half.position.z, -2000.0f);
+    EXPECT_EQ((std::array{half.a, half.b, half.c}), (std::array{-44, 180, -162}));
+    render(a, ENTRY_US / 2, dst.get());
+    EXPECT_EQ(plane_mesh()->rotation, rot(-44, 180, -162));
+    plane_deinit(EffectState{&a});
+    const CameraKey handed = plane_last_camera();
+    EXPECT_EQ(handed.position.x, 1000.0f);
+    EXPECT_EQ(handed.position.y, -600.0f);
+    EXPECT_EQ(handed.position.z, -4000.0f);
+    EXPECT_EQ((std::array{handed.a, handed.b, handed.c}), (std::array{-88, 360, -324}));
 
     plane_init(&b, tex.get(), nullptr, ENTRY_US);
+    const CameraKey start = plane_camera(plane_last_camera(), b, 0.0f);
+    EXPECT_EQ(start.position.x, 1000.0f);
+    EXPECT_EQ(start.position.z, -4000.0f);
     render(b, 0, dst.get());
-    EXPECT_EQ(planeCamera.x, 1000.0f);
-    EXPECT_EQ(planeCamera.z, -4000.0f);
-    EXPECT_EQ(planeMesh->rotation, rot(4008, 360, -324));  // -88 & 4095
+    EXPECT_EQ(plane_mesh()->rotation, rot(4008, 360, -324));  // -88 & 4095
+    const CameraKey middle = plane_camera(plane_last_camera(), b, 0.5f);
+    EXPECT_EQ(middle.position.x, 2000.0f);
+    EXPECT_EQ(middle.position.y, 0.0f);
+    EXPECT_EQ(middle.position.z, -3000.0f);
     render(b, ENTRY_US / 2, dst.get());
-    EXPECT_EQ(planeCamera.x, 2000.0f);
-    EXPECT_EQ(planeCamera.y, 0.0f);
-    EXPECT_EQ(planeCamera.z, -3000.0f);
-    EXPECT_EQ(planeMesh->rotation, rot(-39, 180, -162));
-    plane_deinit(state_from(&b));
+    EXPECT_EQ(plane_mesh()->rotation, rot(-39, 180, -162));
+    plane_deinit(EffectState{&b});
 }
 
 TEST_F(Plane, TheDemoFlightSeesTheTexture) {
@@ -167,7 +173,7 @@ TEST_F(Plane, TheDemoFlightSeesTheTexture) {
             hash = fnv1a(dst->indices(), W * H, hash);
             drawnFrames += nonzero_bytes(dst.get()) > W * H / 4;
         }
-        plane_deinit(state_from(&key));
+        plane_deinit(EffectState{&key});
     }
     hash = fnv1a(tex->indices(), 65536, hash);
     EXPECT_EQ(drawnFrames, 39);  // all but the first frame, at the origin
@@ -175,45 +181,34 @@ TEST_F(Plane, TheDemoFlightSeesTheTexture) {
 }
 
 TEST_F(Plane, ATruecolourDestinationIsOnlyCleared) {
-    OwnedBitmap wide = noise_bitmap(W, H, DEPTH_TRUE, 23);
-    lastCamera = {{FLIGHT[0].camX, FLIGHT[0].camY, FLIGHT[0].camZ}, -88, 360, -324};
+    fx::Pic wide = fx::noise_pic(W, H, DEPTH_TRUE, 23);
+    plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);  // the flight's first key handed on
+    plane_deinit(EffectState{&FLIGHT[0]});
     plane_init(&FLIGHT[1], tex.get(), nullptr, ENTRY_US);
     render(FLIGHT[1], 0, dst.get());
     ASSERT_GT(nonzero_bytes(dst.get()), W * H / 4);  // a CLUT picture shows the plane here
     render(FLIGHT[1], 0, wide.get());
     EXPECT_TRUE(std::all_of(wide->words(), wide->words() + W * H, [](std::uint32_t w) { return w == 0; }));
-    EXPECT_EQ(planeTarget.stride, W * 4);
-    plane_deinit(state_from(&FLIGHT[1]));
+    EXPECT_EQ(plane_target(wide.get()).stride, W * 4);
+    plane_deinit(EffectState{&FLIGHT[1]});
 }
 
 TEST_F(Plane, EveryByteOfAnOddSizedDestinationIsCleared) {
-    OwnedBitmap odd = noise_bitmap(7, 5, DEPTH_CLUT, 24);
+    fx::Pic odd = fx::noise_pic(7, 5, DEPTH_CLUT, 24);
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
     render(FLIGHT[0], 0, odd.get());
     EXPECT_EQ(nonzero_bytes(odd.get()), 0);
-    plane_deinit(state_from(&FLIGHT[0]));
+    plane_deinit(EffectState{&FLIGHT[0]});
 }
 
+// Neither the destination nor the texture (whose fire would move first) is
+// touched before the check.
 TEST_F(Plane, ADestinationTallerThanTheEdgeTablesEndsTheRunUntouched) {
     plane_init(&FLIGHT[0], tex.get(), nullptr, ENTRY_US);
-    // Pixels in shared memory, so the parent sees what the child left.
-    const std::size_t bytes = 4 * 1025;
-    void* shared = mmap(nullptr, bytes + 65536, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(shared, MAP_FAILED);
-    auto* pixels = static_cast<std::uint8_t*>(shared);
-    std::fill(pixels, pixels + bytes, 0x5a);
-    std::copy(tex->indices(), tex->indices() + 65536, pixels + bytes);
-    std::uint32_t palette[256] = {};
-    Bitmap tall{4, 1025, DEPTH_CLUT, palette, palette, pixels};
-    Bitmap texture = *tex;
-    texture.pixels = pixels + bytes;
-    const ChildResult r = run_in_child([&] {
-        plane_render(state_from(&FLIGHT[0]), &texture, nullptr, &tall, 0, ENTRY_US);
-    });
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.output, fatal_line("3D plane dest pic must not have more than 1024 rows!!"));
-    EXPECT_TRUE(std::all_of(pixels, pixels + bytes, [](std::uint8_t b) { return b == 0x5a; }));
-    EXPECT_TRUE(std::equal(tex->indices(), tex->indices() + 65536, pixels + bytes));
-    munmap(shared, bytes + 65536);
-    plane_deinit(state_from(&FLIGHT[0]));
+    const fx::Pic tall = fx::noise_pic(4, 1025, DEPTH_CLUT, 25);
+    const std::vector<std::uint8_t> texture = fx::bytes_of(tex.get());
+    fx::expect_fatal([&] { plane_render(EffectState{&FLIGHT[0]}, tex.get(), nullptr, tall.get(), 0, ENTRY_US); },
+                     "3D plane dest pic must not have more than 1024 rows!!", tall.get());
+    EXPECT_TRUE(fx::bytes_of(tex.get()) == texture);
+    plane_deinit(EffectState{&FLIGHT[0]});
 }

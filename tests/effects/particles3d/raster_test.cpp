@@ -23,6 +23,9 @@ std::vector<std::uint8_t> make_texture() {
 }
 const std::vector<std::uint8_t> TEXTURE = make_texture();
 
+// The working state the rasterizer hands from step to step, the test's own.
+RasterScratch scratch;
+
 RenderTarget target_for(std::uint8_t* pixels) { return {W + 1, H, CX, CY, STRIDE, pixels}; }
 
 // A vertex at depth z that projects onto screen point (sx, sy) exactly.
@@ -44,8 +47,8 @@ struct Drawing {
 // exactly where the two agree.
 Drawing draw(const Triangle& tri, const Vertex* v) {
     std::vector<std::uint8_t> a(STRIDE * H, 0), b(STRIDE * H, 255);
-    draw_triangle(tri, v, target_for(a.data()));
-    draw_triangle(tri, v, target_for(b.data()));
+    draw_triangle(tri, v, target_for(a.data()), scratch);
+    draw_triangle(tri, v, target_for(b.data()), scratch);
     Drawing d{std::vector<int>(a.size(), -1)};
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] == b[i]) d.px[i] = a[i];
@@ -146,9 +149,10 @@ TexelCheck check_texels(const Triangle& t, const Vertex* vs, const Drawing& d) {
 // Rows minRow..maxRow draw exactly [edgeLeft, edgeRight); no other pixel.
 void expect_spans_from_tables(const Drawing& d) {
     for (int y = 0; y < H; ++y) {
-        const bool inRows = y >= minRow && y <= maxRow;
+        const bool inRows = y >= scratch.minRow && y <= scratch.maxRow;
         for (int x = 0; x < STRIDE; ++x) {
-            const bool inSpan = inRows && x >= edgeLeft[static_cast<std::size_t>(y)] && x < edgeRight[static_cast<std::size_t>(y)];
+            const bool inSpan = inRows && x >= scratch.edgeLeft[static_cast<std::size_t>(y)] &&
+                                x < scratch.edgeRight[static_cast<std::size_t>(y)];
             ASSERT_EQ(d.at(x, y) >= 0, inSpan) << x << "," << y;
         }
     }
@@ -165,8 +169,8 @@ TEST(Raster, FacingTriangleMatchesTheReferenceTexelByTexel) {
     const TexelCheck c = check_texels(t, v, d);
     EXPECT_GT(c.exact, 300);
     EXPECT_GT(c.wrapped, 300);
-    EXPECT_EQ(minRow, 3);
-    EXPECT_EQ(maxRow, 40);
+    EXPECT_EQ(scratch.minRow, 3);
+    EXPECT_EQ(scratch.maxRow, 40);
 }
 
 TEST(Raster, TiltedTriangleIsPerspectiveCorrectAtSpanEnds) {
@@ -183,10 +187,10 @@ TEST(Raster, OnlyTrianglesReachingDepth128AreDrawn) {
     auto at_depths = [](float z0, float z1, float z2) {
         return std::array<Vertex, 3>{at_screen(5, 3, z0), at_screen(50, 12, z1), at_screen(14, 40, z2)};
     };
-    minRow = 777;
+    scratch.minRow = 777;
     const auto shallow = at_depths(127.99f, 127.99f, 127.99f);
     EXPECT_EQ(draw(t, shallow.data()).count(), 0);
-    EXPECT_EQ(minRow, 777);  // rejected before any work
+    EXPECT_EQ(scratch.minRow, 777);  // rejected before any work
     const auto one = at_depths(127.99f, 128.0f, 127.99f);
     EXPECT_GT(draw(t, one.data()).count(), 500);
 }
@@ -209,12 +213,12 @@ TEST(Raster, ProjectEdgeClipsAtTheNearPlane) {
         {{-8.0f, 4.0f, 16.0f, 0}, {9.0f, 9.0f, 16.0f, 0}, {{CX - 128, CY + 64}}, "equal depths: a"},
     };
     for (const Case& c : cases) {
-        projectedCount = 0;
-        project_edge(c.a, c.b, target);
-        ASSERT_EQ(projectedCount, static_cast<std::int32_t>(c.points.size())) << c.what;
+        scratch.projectedCount = 0;
+        project_edge(c.a, c.b, target, scratch);
+        ASSERT_EQ(scratch.projectedCount, static_cast<std::int32_t>(c.points.size())) << c.what;
         for (std::size_t i = 0; i < c.points.size(); ++i) {
-            EXPECT_EQ(projected[i].x, c.points[i].x) << c.what;
-            EXPECT_EQ(projected[i].y, c.points[i].y) << c.what;
+            EXPECT_EQ(scratch.projected[i].x, c.points[i].x) << c.what;
+            EXPECT_EQ(scratch.projected[i].y, c.points[i].y) << c.what;
         }
     }
 }
@@ -224,13 +228,13 @@ TEST(Raster, TrianglesCrossingTheNearPlaneBecomeClippedPolygons) {
     // One vertex in front of the near plane: a quadrilateral.
     const Vertex quad[3] = {{-40.0f, -30.0f, 200.0f, 0}, {60.0f, -20.0f, 300.0f, 0}, {0.0f, 3.0f, 2.0f, 1}};
     const Drawing dq = draw(t, quad);
-    EXPECT_EQ(projectedCount, 4);
+    EXPECT_EQ(scratch.projectedCount, 4);
     EXPECT_GT(dq.count(), 0);
     expect_spans_from_tables(dq);
     // Two vertices in front: a triangle again.
     const Vertex tri3[3] = {{-40.0f, -30.0f, 200.0f, 0}, {6.0f, -1.0f, 3.0f, 1}, {0.0f, 3.0f, 2.0f, 1}};
     draw(t, tri3);
-    EXPECT_EQ(projectedCount, 3);
+    EXPECT_EQ(scratch.projectedCount, 3);
 }
 
 TEST(Raster, BackFacesAndDegenerateTrianglesDrawNothing) {
@@ -246,58 +250,58 @@ TEST(Raster, LevelEdgesStoreTheSmallerColumnAndLeaveTheRowRange) {
     std::vector<std::uint8_t> pixels(STRIDE * H);
     const RenderTarget target = target_for(pixels.data());
     for (auto [x0, x1] : {std::pair{30, 12}, std::pair{12, 30}}) {
-        minRow = 4096;
-        maxRow = 0;
-        edgeLeft[10] = -5;
-        edgeRight[10] = -5;
-        clip_edge(x0, 10, x1, 10, target);
-        EXPECT_EQ(edgeLeft[10], 12) << x0;
-        EXPECT_EQ(edgeRight[10], -5) << x0;
-        EXPECT_EQ(minRow, 4096);
-        EXPECT_EQ(maxRow, 0);
+        scratch.minRow = 4096;
+        scratch.maxRow = 0;
+        scratch.edgeLeft[10] = -5;
+        scratch.edgeRight[10] = -5;
+        clip_edge(x0, 10, x1, 10, target, scratch);
+        EXPECT_EQ(scratch.edgeLeft[10], 12) << x0;
+        EXPECT_EQ(scratch.edgeRight[10], -5) << x0;
+        EXPECT_EQ(scratch.minRow, 4096);
+        EXPECT_EQ(scratch.maxRow, 0);
     }
 }
 
 TEST(Raster, ClipEdgeDropsAndClipsAtTheRows) {
     std::vector<std::uint8_t> pixels(STRIDE * H);
     const RenderTarget target = target_for(pixels.data());
-    edgeLeft.fill(-9);
-    edgeRight.fill(-9);
-    minRow = 4096;
-    maxRow = 0;
-    clip_edge(5, 0, 9, -4, target);         // lower end on row 0
-    clip_edge(9, H - 1, 5, H + 4, target);  // upper end on the last row
-    clip_edge(3, 0, 20, 0, target);         // level on row 0
-    clip_edge(3, H - 1, 20, H - 1, target); // level on the last row
+    scratch.edgeLeft.fill(-9);
+    scratch.edgeRight.fill(-9);
+    scratch.minRow = 4096;
+    scratch.maxRow = 0;
+    clip_edge(5, 0, 9, -4, target, scratch);         // lower end on row 0
+    clip_edge(9, H - 1, 5, H + 4, target, scratch);  // upper end on the last row
+    clip_edge(3, 0, 20, 0, target, scratch);         // level on row 0
+    clip_edge(3, H - 1, 20, H - 1, target, scratch); // level on the last row
     for (int y = 0; y < H; ++y) {
-        EXPECT_EQ(edgeLeft[static_cast<std::size_t>(y)], -9) << y;
-        EXPECT_EQ(edgeRight[static_cast<std::size_t>(y)], -9) << y;
+        EXPECT_EQ(scratch.edgeLeft[static_cast<std::size_t>(y)], -9) << y;
+        EXPECT_EQ(scratch.edgeRight[static_cast<std::size_t>(y)], -9) << y;
     }
-    EXPECT_EQ(minRow, 4096);
+    EXPECT_EQ(scratch.minRow, 4096);
 
     // Downward edge through the bottom: cut at the last row (47).
     // x there = 12 - (2 - 12) * (67 - 47) / (5 - 67) = 8.77 -> 8.
-    clip_edge(2, 5, 12, 67, target);
-    EXPECT_EQ(edgeRight[5], 2);
-    EXPECT_EQ(edgeRight[47], 8);
-    EXPECT_EQ(edgeRight[29], 2 + static_cast<int>(24 * (6.0f / 42.0f)));
-    EXPECT_EQ(minRow, 5);
-    EXPECT_EQ(maxRow, 47);
+    clip_edge(2, 5, 12, 67, target, scratch);
+    EXPECT_EQ(scratch.edgeRight[5], 2);
+    EXPECT_EQ(scratch.edgeRight[47], 8);
+    EXPECT_EQ(scratch.edgeRight[29], 2 + static_cast<int>(24 * (6.0f / 42.0f)));
+    EXPECT_EQ(scratch.minRow, 5);
+    EXPECT_EQ(scratch.maxRow, 47);
     // Upward edge through the top: cut at row 0, x = 30 - (10 - 30) * -20 / 40 = 20.
-    clip_edge(10, 20, 30, -20, target);
-    EXPECT_EQ(edgeLeft[0], 20);
-    EXPECT_EQ(edgeLeft[1], 19);  // 19.5 truncated
-    EXPECT_EQ(edgeLeft[19], 10);
-    EXPECT_EQ(edgeLeft[20], 10);
-    EXPECT_EQ(minRow, 0);
+    clip_edge(10, 20, 30, -20, target, scratch);
+    EXPECT_EQ(scratch.edgeLeft[0], 20);
+    EXPECT_EQ(scratch.edgeLeft[1], 19);  // 19.5 truncated
+    EXPECT_EQ(scratch.edgeLeft[19], 10);
+    EXPECT_EQ(scratch.edgeLeft[20], 10);
+    EXPECT_EQ(scratch.minRow, 0);
 }
 
 TEST(Raster, WalkEdgeClampsColumnsToTheTarget) {
     std::vector<std::uint8_t> pixels(STRIDE * H);
     const RenderTarget target = target_for(pixels.data());
-    walk_edge(100, 2, -40, 12, target, edgeLeft);  // x falls by 14 per row
+    walk_edge(100, 2, -40, 12, target, scratch.edgeLeft, scratch);  // x falls by 14 per row
     const int expected[] = {W, W, W, 58, 44, 30, 16, 2, 0, 0, 0};
-    for (int r = 0; r <= 10; ++r) EXPECT_EQ(edgeLeft[static_cast<std::size_t>(r + 2)], expected[r]) << r + 2;
+    for (int r = 0; r <= 10; ++r) EXPECT_EQ(scratch.edgeLeft[static_cast<std::size_t>(r + 2)], expected[r]) << r + 2;
 }
 
 TEST(Raster, EdgesOutsideThePictureStillLeaveTheOthersDrawn) {
@@ -306,8 +310,8 @@ TEST(Raster, EdgesOutsideThePictureStillLeaveTheOthersDrawn) {
     const Vertex v[3] = {at_screen(5, -10), at_screen(60, -10), at_screen(30, 20)};
     const Drawing d = draw(tri(), v);
     expect_spans_from_tables(d);
-    EXPECT_EQ(minRow, 0);
-    EXPECT_EQ(maxRow, 20);
+    EXPECT_EQ(scratch.minRow, 0);
+    EXPECT_EQ(scratch.maxRow, 20);
     for (int y = 0; y < 20; ++y) EXPECT_GT(d.at(30, y), -1) << y;
     // Entirely above the picture: every edge dropped, nothing drawn.
     const Vertex above[3] = {at_screen(5, -30), at_screen(60, -20), at_screen(30, -2)};

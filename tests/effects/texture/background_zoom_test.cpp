@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr BackgroundZoomParams MOSTLY{.zoom1From = 4.0f, .zoom1To = -0.1f, .zoom2From = 8.1f, .zoom2To = 4.0f,
@@ -72,31 +72,31 @@ std::vector<std::uint32_t> reference(const BackgroundZoomParams& p, const Bitmap
 
 std::vector<std::uint32_t> render(const BackgroundZoomParams& p, Bitmap* s1, Bitmap* s2, int wd, int hd,
                                   std::int32_t elapsed) {
-    OwnedBitmap dst = noise_bitmap(wd, hd, DEPTH_TRUE, 40);
+    fx::Pic dst = fx::noise_pic(wd, hd, DEPTH_TRUE, 40);
     const EffectState s = background_zoom_init(&p, nullptr, nullptr, DURATION);
     background_zoom_render(s, s1, s2, dst.get(), elapsed, DURATION);
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
     return {dst->words(), dst->words() + wd * hd};
 }
 }  // namespace
 
 TEST(BackgroundZoom, InitStoresDriftAfterTheBrightness) {
     const EffectState s = background_zoom_init(&MIRRORED, nullptr, nullptr, 777);
-    const BackgroundZoomState& st = *state_as<BackgroundZoomState>(s);
-    EXPECT_EQ(st.zoom1To, -1.8f);
-    EXPECT_EQ(st.zoom2From, 8.1f);
-    EXPECT_EQ(st.brightFrom, 0.45f);
-    EXPECT_EQ(st.brightTo, 1.0f);
-    EXPECT_EQ(st.drift, 20.0f);
+    // Eight words in the state's order: the zooms, the brightness, then drift
+    // and the duration.
+    const float zoomsBrightnessDrift[7] = {4.0f, -1.8f, 8.1f, 4.0f, 0.45f, 1.0f, 20.0f};
+    const BackgroundZoomState& st = s.as<BackgroundZoomState>();
+    static_assert(sizeof st == 8 * 4);
+    EXPECT_EQ(std::memcmp(&st, zoomsBrightnessDrift, sizeof zoomsBrightnessDrift), 0);
     EXPECT_EQ(st.duration_us, 777);
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
 }
 
 // Two records (one falling through zoom 1.0), several times up to and past
 // the end, a picture taller than 128 rows, and destinations down to 1 x 1.
 TEST(BackgroundZoom, MatchesReference) {
-    OwnedBitmap s1 = noise_bitmap(128, 128, DEPTH_CLUT, 41);
-    OwnedBitmap s2 = noise_bitmap(128, 192, DEPTH_CLUT, 42);
+    fx::Pic s1 = fx::noise_pic(128, 128, DEPTH_CLUT, 41);
+    fx::Pic s2 = fx::noise_pic(128, 192, DEPTH_CLUT, 42);
     const struct {
         const BackgroundZoomParams* p;
         int w, h;
@@ -114,12 +114,43 @@ TEST(BackgroundZoom, MatchesReference) {
     }
 }
 
+// A picture whose texel (row, column) has index column + 2 row and whose
+// palette gives every index a colour of its own.
+fx::Pic coded_picture() {
+    fx::Pic p = fx::make_pic(128, 128, DEPTH_CLUT);
+    for (int row = 0; row < 128; ++row)
+        for (int column = 0; column < 128; ++column)
+            p->indices()[row * 128 + column] = static_cast<std::uint8_t>(column + 2 * row);
+    for (int i = 0; i < 256; ++i) p->palette[i] = p->basePalette[i] = fx::rgb(i & 63, i >> 6, 1);
+    return p;
+}
+
+// Worked out by hand for the start of an entry at brightness 1, where only
+// picture 1 shows (picture 2's share is 0) at zoom 4: the drift is (20, 0);
+// columns start at 20 * 4 - 128 * 4 = -432, column 80 once wrapped, and step
+// by 2 (512 - 128) / 159 = 4.83 (columns 85 and 90 next); rows start at
+// -128 * 4 / 2 = -256, row 0, and step by (512 - 128) / 127 = 3.024 (rows 4
+// and 7 next).
+TEST(BackgroundZoom, NamedPointsAtTheStart) {
+    constexpr BackgroundZoomParams bright{.zoom1From = 4.0f, .zoom1To = -1.8f, .zoom2From = 9.8f, .zoom2To = 4.0f,
+                                          .drift = 20.0f, .brightFrom = 1.0f, .brightTo = 1.0f};
+    const fx::Pic s1 = coded_picture();
+    const fx::Pic s2 = fx::noise_pic(128, 128, DEPTH_CLUT, 46);
+    const auto frame = render(bright, s1.get(), s2.get(), 160, 128, 0);
+    const auto texel = [&](int row, int column) { return s1->palette[(column + 2 * row) & 255]; };
+    EXPECT_EQ(frame[0], texel(0, 80));
+    EXPECT_EQ(frame[1], texel(0, 85));
+    EXPECT_EQ(frame[2], texel(0, 90));
+    EXPECT_EQ(frame[160], texel(4, 80));
+    EXPECT_EQ(frame[320], texel(7, 80));
+}
+
 // At the start picture 2's palette is all zero, at the end picture 1's; a
 // zoom of exactly 1.0 shows one texel per layer.
 TEST(BackgroundZoom, CrossfadeEndsAndUnitZoom) {
-    OwnedBitmap a = noise_bitmap(128, 128, DEPTH_CLUT, 43);
-    OwnedBitmap b = noise_bitmap(128, 128, DEPTH_CLUT, 44);
-    OwnedBitmap c = noise_bitmap(128, 128, DEPTH_CLUT, 45);
+    fx::Pic a = fx::noise_pic(128, 128, DEPTH_CLUT, 43);
+    fx::Pic b = fx::noise_pic(128, 128, DEPTH_CLUT, 44);
+    fx::Pic c = fx::noise_pic(128, 128, DEPTH_CLUT, 45);
     EXPECT_EQ(render(MOSTLY, a.get(), b.get(), 160, 128, 0), render(MOSTLY, a.get(), c.get(), 160, 128, 0));
     EXPECT_EQ(render(MOSTLY, a.get(), c.get(), 160, 128, DURATION), render(MOSTLY, b.get(), c.get(), 160, 128, DURATION));
 
@@ -152,22 +183,19 @@ TEST(BackgroundZoom, FatalChecksInOrder) {
     };
     const EffectState s = background_zoom_init(&MOSTLY, nullptr, nullptr, DURATION);
     for (const auto& c : cases) {
-        OwnedBitmap s1 = noise_bitmap(c.s1.w, c.s1.h, c.s1.depth, 46);
-        OwnedBitmap s2 = noise_bitmap(c.s2.w, c.s2.h, c.s2.depth, 47);
-        SharedBitmap dst(c.dst.w, c.dst.h, c.dst.depth);
-        const ChildResult r =
-            run_in_child([&] { background_zoom_render(s, s1.get(), s2.get(), &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
+        fx::Pic s1 = fx::noise_pic(c.s1.w, c.s1.h, c.s1.depth, 46);
+        fx::Pic s2 = fx::noise_pic(c.s2.w, c.s2.h, c.s2.depth, 47);
+        const fx::Pic dst = fx::noise_pic(c.dst.w, c.dst.h, c.dst.depth, 48);
+        fx::expect_fatal([&] { background_zoom_render(s, s1.get(), s2.get(), dst.get(), 1000000, DURATION); },
+                         c.message, dst.get());
     }
-    background_zoom_deinit(s);
+    BACKGROUND_ZOOM.deinit(s);
 }
 
 // The single-picture zoom runs its columns from W z downwards and does not
 // mirror below 1.0.
 TEST(SinglePictureZoom, MatchesReference) {
-    OwnedBitmap src = noise_bitmap(128, 150, DEPTH_CLUT, 48);
+    fx::Pic src = fx::noise_pic(128, 150, DEPTH_CLUT, 48);
     const struct {
         ZoomParams p;
         int w, h;
@@ -177,13 +205,13 @@ TEST(SinglePictureZoom, MatchesReference) {
         {{0.5f, 2.5f}, 47, 9, 7000000},
     };
     for (const auto& c : cases) {
-        OwnedBitmap trueDst = noise_bitmap(c.w, c.h, DEPTH_TRUE, 49);
-        OwnedBitmap clutDst = noise_bitmap(c.w, c.h, DEPTH_CLUT, 50);
-        const EffectState s = zoom_init(&c.p, nullptr, nullptr, DURATION);
-        EXPECT_EQ(state_as<ZoomState>(s)->duration_us, DURATION);
+        fx::Pic trueDst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 49);
+        fx::Pic clutDst = fx::noise_pic(c.w, c.h, DEPTH_CLUT, 50);
+        const EffectState s = ZOOM.init(&c.p, nullptr, nullptr, DURATION);
+        EXPECT_EQ(s.as<ZoomState>().duration_us, DURATION);
         zoom_render(s, src.get(), nullptr, trueDst.get(), c.elapsed, DURATION);
         zoom_render(s, src.get(), nullptr, clutDst.get(), c.elapsed, DURATION);
-        zoom_deinit(s);
+        ZOOM.deinit(s);
         const float t = progress(c.elapsed, DURATION);
         const float z = c.p.zoomFrom + (c.p.zoomTo - c.p.zoomFrom) * t;
         const float w = 128.0f, h = 150.0f;
@@ -198,12 +226,30 @@ TEST(SinglePictureZoom, MatchesReference) {
         }
         for (int i = 0; i < 256; ++i) ASSERT_EQ(clutDst->palette[i], src->palette[i]);
     }
-    OwnedBitmap noRows = noise_bitmap(160, 0, DEPTH_CLUT, 51);
+    fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 51);
     const ZoomParams p{2.0f, 2.0f};
-    const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
+    const EffectState s = ZOOM.init(&p, nullptr, nullptr, DURATION);
     zoom_render(s, src.get(), nullptr, noRows.get(), 0, DURATION);
-    zoom_deinit(s);
+    ZOOM.deinit(s);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(noRows->palette[i], src->palette[i]);
+}
+
+// By hand, at zoom 2 on a 160 x 128 destination: columns run from 128 * 2 =
+// 256 (column 0) down by 2 (128 - 256) / 159 = -1.61 (columns 126, 124); rows
+// from -256 / 2 = -128 (row 0) up by (256 - 128) / 127 = 1.008 (rows 2, 3).
+TEST(SinglePictureZoom, NamedPoints) {
+    const fx::Pic src = coded_picture();
+    const fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 54);
+    const ZoomParams two{2.0f, 2.0f};
+    const EffectState s = ZOOM.init(&two, nullptr, nullptr, DURATION);
+    zoom_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION);
+    ZOOM.deinit(s);
+    const auto texel = [&](int row, int column) { return src->palette[(column + 2 * row) & 255]; };
+    EXPECT_EQ(dst->words()[0], texel(0, 0));
+    EXPECT_EQ(dst->words()[1], texel(0, 126));
+    EXPECT_EQ(dst->words()[2], texel(0, 124));
+    EXPECT_EQ(dst->words()[160], texel(2, 0));
+    EXPECT_EQ(dst->words()[320], texel(3, 0));
 }
 
 TEST(SinglePictureZoom, FatalChecksInOrder) {
@@ -222,15 +268,13 @@ TEST(SinglePictureZoom, FatalChecksInOrder) {
         {128, 128, DEPTH_CLUT, 257, DEPTH_CLUT, "background dest pic must be at most 256 pixels wide"},
     };
     const ZoomParams p{1.5f, 3.0f};
-    const EffectState s = zoom_init(&p, nullptr, nullptr, DURATION);
+    const EffectState s = ZOOM.init(&p, nullptr, nullptr, DURATION);
     for (const auto& c : cases) {
-        OwnedBitmap src = noise_bitmap(c.srcW, c.srcH, c.srcDepth, 52);
-        SharedBitmap dst(c.dstW, 128, c.dstDepth);
-        const ChildResult r = run_in_child([&] { zoom_render(s, src.get(), nullptr, &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
-        EXPECT_EQ(dst.paletteWords[0], 0u) << c.message;
+        fx::Pic src = fx::noise_pic(c.srcW, c.srcH, c.srcDepth, 52);
+        // The palette of a CLUT destination is checked untouched too.
+        const fx::Pic dst = fx::noise_pic(c.dstW, 128, c.dstDepth, 53);
+        fx::expect_fatal([&] { zoom_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
+                         dst.get());
     }
-    zoom_deinit(s);
+    ZOOM.deinit(s);
 }

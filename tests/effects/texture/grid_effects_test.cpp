@@ -11,8 +11,7 @@
 #include "effects/texture/twirl.h"
 #include "effects/texture/wave.h"
 #include "runtime/numeric.h"
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr int W = 160, H = 128, GW = 21, GH = 17;
@@ -24,13 +23,14 @@ float S(std::int32_t n) { return sine_table[n & 1023]; }
 float seconds(std::int32_t us) { return static_cast<float>(us) / 1000000.0f; }
 
 struct GridEffects : ::testing::Test {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 11);
-    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_TRUE, 12);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 11);
+    fx::Pic dst = fx::noise_pic(W, H, DEPTH_TRUE, 12);
     void SetUp() override {
-        ASSERT_EQ(twirl_init(nullptr, nullptr, nullptr, 0), STATE_READY);
-        ASSERT_EQ(wave_init(nullptr, nullptr, nullptr, 0), STATE_READY);
-        ASSERT_EQ(ripple_init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(TWIRL.init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(WAVE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
+        ASSERT_EQ(RIPPLE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
     }
+    TileGrid tile_grid{};
     GridPoint point(int row, int column) const { return tile_grid[row * GW + column]; }
 };
 
@@ -41,19 +41,19 @@ void expect_point(GridPoint p, std::int32_t u, std::int32_t v, const char* what)
 }  // namespace
 
 TEST_F(GridEffects, TwirlNamedPoints) {
-    twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 5000000);
+    twirl_grid(dst.get(), 0, tile_grid);
     expect_point(point(8, 10), 32768, 32768, "centre");
     expect_point(point(8, 11), 32843, 34814, "right of the centre, angle 6");
     expect_point(point(9, 10), 31745, 32774, "below the centre, angle 1");
     for (const std::int32_t us : TIMES_US) {
-        twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 5000000);
+        twirl_grid(dst.get(), us, tile_grid);
         expect_point(point(8, 10), 32768, 32768, "centre");
     }
 }
 
 TEST_F(GridEffects, TwirlGridFollowsTheFormulas) {
     for (const std::int32_t us : TIMES_US) {
-        twirl_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        twirl_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const float h = static_cast<float>(1.0 + std::sin(static_cast<double>(t) * 6.2831853 * 0.3) * 0.25);
         const std::int32_t pB = static_cast<std::int32_t>(t * 300.0f);
@@ -71,13 +71,14 @@ TEST_F(GridEffects, TwirlGridFollowsTheFormulas) {
 }
 
 TEST_F(GridEffects, WaveGrid) {
-    wave_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 0);
+    wave_grid(dst.get(), 0, tile_grid);
     expect_point(point(0, 0), 16384, 40960, "top left at T = 0");
     // Drawn from src1: the top-left pixel is texel (row 160, column 64).
+    wave_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 0);
     EXPECT_EQ(dst->words()[0], tex->palette[tex->indices()[160 * 256 + 64]]);
 
     for (const std::int32_t us : TIMES_US) {
-        wave_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        wave_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
                            pC = static_cast<std::int32_t>(t * 1000.0f);
@@ -97,10 +98,23 @@ TEST_F(GridEffects, WaveGrid) {
     }
 }
 
+// At T = 0 every phase is 0 and the magnification 1 (sx 2048, sy 1024 per
+// grid step); the row terms S(128 n) and S(64 n) are 0 at the rows below. The
+// centre is moved only by its column term S(510) = 0.01227: 12 and 25 units.
+// The top-left corner (i = -8, j = -10) is scaled by f = 0.8 + 0.2 S(464) =
+// 0.8580570 to -17573.006 and -7029.203 and moved by its column term
+// S(255) = 0.99998: 1023 and 2047; the bottom-right corner mirrors it.
+TEST_F(GridEffects, RippleNamedPoints) {
+    ripple_grid(dst.get(), 0, tile_grid);
+    expect_point(point(8, 10), 32768 + 12, 32768 + 25, "centre");
+    expect_point(point(0, 0), 32768 - 17573 + 1023, 32768 - 7029 + 2047, "top left");
+    expect_point(point(16, 20), 32768 + 17573 - 1023, 32768 + 7029 - 2047, "bottom right");
+}
+
 // Grid column j reads column term (j + 20) >> 1: 5 for j = -10 and -9, up to 15.
 TEST_F(GridEffects, RippleGrid) {
     for (const std::int32_t us : TIMES_US) {
-        ripple_render(STATE_READY, tex.get(), nullptr, dst.get(), us, 0);
+        ripple_grid(dst.get(), us, tile_grid);
         const float t = seconds(us);
         const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
                            pC = static_cast<std::int32_t>(t * 1000.0f);
@@ -127,7 +141,7 @@ TEST_F(GridEffects, RippleGrid) {
 // The grid is filled, then grid_map refuses the texture; destinations beyond
 // the column terms or the grid end the run before anything is written.
 TEST_F(GridEffects, FatalPaths) {
-    OwnedBitmap flat = noise_bitmap(256, 128, DEPTH_CLUT, 13);
+    fx::Pic flat = fx::noise_pic(256, 128, DEPTH_CLUT, 13);
     const struct {
         EffectRenderFn render;
         Bitmap* src;
@@ -144,14 +158,20 @@ TEST_F(GridEffects, FatalPaths) {
         {ripple_render, tex.get(), 160, 136, "tilefx - dest pic too large for the tile grid"},
     };
     for (const auto& c : cases) {
-        SharedBitmap out(c.dstW, c.dstH, DEPTH_TRUE);
-        const ChildResult r = run_in_child([&] { c.render(STATE_READY, c.src, nullptr, &out.bitmap, 500000, 0); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(out.untouched()) << c.message;
+        const fx::Pic out = fx::noise_pic(c.dstW, c.dstH, DEPTH_TRUE, 15);
+        fx::expect_fatal([&] { c.render(STATE_READY, c.src, nullptr, out.get(), 500000, 0); }, c.message, out.get());
     }
-    // 167 pixels is still 20 blocks: drawn.
-    OwnedBitmap widest = noise_bitmap(167, 128, DEPTH_TRUE, 14);
-    wave_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
-    ripple_render(STATE_READY, tex.get(), nullptr, widest.get(), 0, 0);
+    // 167 pixels is still 20 blocks: drawn from their grids, the last 7
+    // columns left as they were.
+    using Grid = void (*)(const Bitmap*, std::int32_t, TileGrid&);
+    for (const auto& [render, grid] : {std::pair<EffectRenderFn, Grid>{wave_render, wave_grid},
+                                       std::pair<EffectRenderFn, Grid>{ripple_render, ripple_grid}}) {
+        const fx::Pic widest = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
+        const fx::Pic expected = fx::noise_pic(167, 128, DEPTH_TRUE, 14);
+        grid(expected.get(), 300000, tile_grid);
+        grid_map(tex.get(), expected.get(), tile_grid);
+        render(STATE_READY, tex.get(), nullptr, widest.get(), 300000, 0);
+        EXPECT_EQ(fx::words_of(widest.get()), fx::words_of(expected.get()));
+        EXPECT_NE(widest->words()[159], fx::noise_pic(167, 128, DEPTH_TRUE, 14)->words()[159]);
+    }
 }

@@ -5,8 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr int W = 160, H = 128, GW = W / 8 + 1, GH = H / 8 + 1;
@@ -16,21 +15,23 @@ std::uint8_t texel(const Bitmap* tex, std::int32_t u, std::int32_t v) {
     return tex->indices()[((v >> 8) & 255) * 256 + ((u >> 8) & 255)];
 }
 
+TileGrid tile_grid{};
+
 void set_grid(std::int32_t gw, std::int32_t gh, auto point) {
     for (std::int32_t i = 0; i < gh; ++i)
         for (std::int32_t j = 0; j < gw; ++j) tile_grid[i * gw + j] = point(i, j);
 }
 
 struct GridMap : ::testing::Test {
-    OwnedBitmap tex = noise_bitmap(256, 256, DEPTH_CLUT, 7);
-    OwnedBitmap dst = noise_bitmap(W, H, DEPTH_TRUE, 8);
+    fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 7);
+    fx::Pic dst = fx::noise_pic(W, H, DEPTH_TRUE, 8);
     std::uint32_t at(std::int32_t x, std::int32_t y) const { return dst->words()[y * dst->width + x]; }
 };
 }  // namespace
 
 TEST_F(GridMap, EqualCornersDrawOneTexel) {
     set_grid(GW, GH, [](int, int) { return GridPoint{0x12ff, 0x5680}; });
-    grid_map(tex.get(), dst.get());
+    grid_map(tex.get(), dst.get(), tile_grid);
     const std::uint32_t expected = tex->palette[tex->indices()[0x56 * 256 + 0x12]];
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(dst->words()[i], expected) << i;
 }
@@ -40,10 +41,10 @@ TEST_F(GridMap, EqualCornersDrawOneTexel) {
 TEST_F(GridMap, UnscaledGridCopiesTheTexture) {
     const std::int32_t u0 = 200 * 256 + 77, v0 = 190 * 256;
     set_grid(GW, GH, [&](int i, int j) { return GridPoint{u0 + j * 2048, v0 + i * 2048}; });
-    grid_map(tex.get(), dst.get());
-    OwnedBitmap indices = noise_bitmap(W, H, DEPTH_CLUT, 9);
+    grid_map(tex.get(), dst.get(), tile_grid);
+    fx::Pic indices = fx::noise_pic(W, H, DEPTH_CLUT, 9);
     const std::uint32_t palette0 = indices->palette[0];
-    grid_map(tex.get(), indices.get());
+    grid_map(tex.get(), indices.get(), tile_grid);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const std::uint8_t t = tex->indices()[((190 + y) & 255) * 256 + ((200 + x) & 255)];
@@ -60,7 +61,7 @@ TEST_F(GridMap, UnscaledGridCopiesTheTexture) {
 TEST_F(GridMap, CoordinatesWrapAtSixteenBits) {
     for (const std::int32_t base : {65280, 65280 + 65536, 65280 - 3 * 65536}) {
         set_grid(GW, GH, [&](int i, int j) { return GridPoint{base - 256 * j, 1000 * i}; });
-        grid_map(tex.get(), dst.get());
+        grid_map(tex.get(), dst.get(), tile_grid);
         EXPECT_EQ(at(0, 0), tex->palette[texel(tex.get(), 65280, 0)]);
         for (int x = 0; x < W; ++x)
             ASSERT_EQ(at(x, 0), tex->palette[texel(tex.get(), base - 32 * x, 0)]) << "base " << base << " x " << x;
@@ -72,26 +73,26 @@ TEST_F(GridMap, CoordinatesWrapAtSixteenBits) {
 TEST_F(GridMap, StepsAreFloorShifts) {
     const std::int32_t tlu = 0x100;
     set_grid(GW, GH, [&](int i, int j) { return GridPoint{tlu - j, 0x4000 + 0x100 * i}; });
-    grid_map(tex.get(), dst.get());
+    grid_map(tex.get(), dst.get(), tile_grid);
     EXPECT_EQ(at(0, 0), tex->palette[texel(tex.get(), 0x100, 0x4000)]);
     EXPECT_EQ(at(1, 0), tex->palette[texel(tex.get(), 0xff, 0x4000)]);  // column 0, not 1
 
     // Top edge 2056 per block (257 per pixel), bottom 2048 (256): the step
     // changes by floor(-1 / 8) = -1 per row, so row 7 steps 250 per pixel.
     set_grid(GW, GH, [](int i, int j) { return GridPoint{j * (i % 2 ? 2048 : 2056), i * 2048}; });
-    grid_map(tex.get(), dst.get());
+    grid_map(tex.get(), dst.get(), tile_grid);
     EXPECT_EQ(at(7, 7), tex->palette[texel(tex.get(), 7 * 250, 7 * 256)]);
 }
 
 // Random continuous corners against the interpolation written in closed form:
 // pixel (r, c) of a block is TL + r * left step + c * (top step + r * change).
 TEST_F(GridMap, MatchesClosedFormInterpolation) {
-    std::uint32_t seed = 99;
+    std::mt19937 rng(99);
     set_grid(GW, GH, [&](int i, int j) {
-        return GridPoint{j * 2048 + static_cast<std::int32_t>(noise(seed) % 6000) - 3000,
-                         i * 2048 + static_cast<std::int32_t>(noise(seed) % 6000) - 3000};
+        return GridPoint{j * 2048 + static_cast<std::int32_t>(rng() % 6000) - 3000,
+                         i * 2048 + static_cast<std::int32_t>(rng() % 6000) - 3000};
     });
-    grid_map(tex.get(), dst.get());
+    grid_map(tex.get(), dst.get(), tile_grid);
     for (int by = 0; by < H / 8; ++by) {
         for (int bx = 0; bx < W / 8; ++bx) {
             const GridPoint tl = tile_grid[by * GW + bx], tr = tile_grid[by * GW + bx + 1];
@@ -113,10 +114,10 @@ TEST_F(GridMap, MatchesClosedFormInterpolation) {
 // 164 x 130 still reads a 21 x 17 grid and draws 20 x 16 blocks; the last 4
 // columns and 2 rows keep what they held.
 TEST_F(GridMap, PartialBlocksStayUntouched) {
-    OwnedBitmap wide = noise_bitmap(164, 130, DEPTH_TRUE, 3);
-    fill_pixels(wide.get(), 0xA5);
+    fx::Pic wide = fx::noise_pic(164, 130, DEPTH_TRUE, 3);
+    fx::fill_bytes(wide.get(), 0xA5);
     set_grid(GW, GH, [](int i, int j) { return GridPoint{j * 2048, i * 2048}; });
-    grid_map(tex.get(), wide.get());
+    grid_map(tex.get(), wide.get(), tile_grid);
     for (int y = 0; y < 130; ++y) {
         for (int x = 0; x < 164; ++x) {
             const std::uint32_t p = wide->words()[y * 164 + x];
@@ -126,9 +127,9 @@ TEST_F(GridMap, PartialBlocksStayUntouched) {
                 ASSERT_EQ(p, 0xA5A5A5A5u) << x << "," << y;
         }
     }
-    OwnedBitmap narrow = noise_bitmap(7, 100, DEPTH_TRUE, 4);
-    fill_pixels(narrow.get(), 0xA5);
-    grid_map(tex.get(), narrow.get());
+    fx::Pic narrow = fx::noise_pic(7, 100, DEPTH_TRUE, 4);
+    fx::fill_bytes(narrow.get(), 0xA5);
+    grid_map(tex.get(), narrow.get(), tile_grid);
     for (int i = 0; i < 700; ++i) ASSERT_EQ(narrow->words()[i], 0xA5A5A5A5u);
 }
 
@@ -136,13 +137,13 @@ TEST_F(GridMap, PartialBlocksStayUntouched) {
 // nothing drawn, nothing said.
 TEST_F(GridMap, SilentRefusals) {
     set_grid(GW, GH, [](int i, int j) { return GridPoint{j * 2048, i * 2048}; });
-    OwnedBitmap trueTex = noise_bitmap(256, 256, DEPTH_TRUE, 5);
-    OwnedBitmap odd = noise_bitmap(W, H, 16, 6);
-    fill_pixels(dst.get(), 0xA5);
-    fill_pixels(odd.get(), 0xA5);
+    fx::Pic trueTex = fx::noise_pic(256, 256, DEPTH_TRUE, 5);
+    fx::Pic odd = fx::noise_pic(W, H, 16, 6);
+    fx::fill_bytes(dst.get(), 0xA5);
+    fx::fill_bytes(odd.get(), 0xA5);
     testing::internal::CaptureStdout();
-    grid_map(trueTex.get(), dst.get());
-    grid_map(tex.get(), odd.get());
+    grid_map(trueTex.get(), dst.get(), tile_grid);
+    grid_map(tex.get(), odd.get(), tile_grid);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(dst->words()[i], 0xA5A5A5A5u);
     for (int i = 0; i < W * H; ++i) ASSERT_EQ(odd->indices()[i], 0xA5);
@@ -161,11 +162,10 @@ TEST_F(GridMap, FatalSizes) {
         {256, 256, 160, 136, "tilefx - dest pic too large for the tile grid"},
     };
     for (const auto& c : cases) {
-        OwnedBitmap t = noise_bitmap(c.texW, c.texH, DEPTH_CLUT, 1);
-        SharedBitmap out(c.dstW, c.dstH, DEPTH_TRUE);
-        const ChildResult r = run_in_child([&] { grid_map(t.get(), &out.bitmap); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(out.untouched()) << c.texW << "x" << c.texH << " into " << c.dstW << "x" << c.dstH;
+        fx::Pic t = fx::noise_pic(c.texW, c.texH, DEPTH_CLUT, 1);
+        const fx::Pic out = fx::noise_pic(c.dstW, c.dstH, DEPTH_TRUE, 2);
+        SCOPED_TRACE(std::to_string(c.texW) + "x" + std::to_string(c.texH) + " into " + std::to_string(c.dstW) + "x" +
+                     std::to_string(c.dstH));
+        fx::expect_fatal([&] { grid_map(t.get(), out.get(), tile_grid); }, c.message, out.get());
     }
 }

@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
-#include "tests/effects/texture/texture_fixture.h"
-#include "tests/support/child.h"
+#include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr RotzoomerParams IN_USE{.scaleBase = 0.0f, .scaleSwing = 32.0f, .scaleCycles = 5.0f,
@@ -51,27 +51,24 @@ Reference reference(const RotzoomerParams& p, std::int32_t w, std::int32_t h, st
     return r;
 }
 
-EffectState start(const RotzoomerParams& p) { return rotzoomer_init(&p, nullptr, nullptr, DURATION); }
+EffectState start(const RotzoomerParams& p) { return ROTZOOMER.init(&p, nullptr, nullptr, DURATION); }
 }  // namespace
 
 TEST(Rotzoomer, InitCopiesTheRecord) {
     RotzoomerParams p = IN_USE;
-    const EffectState s = rotzoomer_init(&p, nullptr, nullptr, 1234);
+    const EffectState s = ROTZOOMER.init(&p, nullptr, nullptr, 1234);
     p.scaleSwing = 0.0f;
-    const RotzoomerState& st = *state_as<RotzoomerState>(s);
-    EXPECT_EQ(st.scaleBase, 0.0f);
-    EXPECT_EQ(st.scaleSwing, 32.0f);
-    EXPECT_EQ(st.scaleCycles, 5.0f);
-    EXPECT_EQ(st.angleSwing, 720.0f);
-    EXPECT_EQ(st.angleCycles, 1.0f);
+    // A copy: the change to the record after init does not reach it.
+    const RotzoomerState& st = s.as<RotzoomerState>();
+    EXPECT_EQ(std::memcmp(&st.params, &IN_USE, sizeof IN_USE), 0);
     EXPECT_EQ(st.duration_us, 1234);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
 }
 
 // A CLUT picture into truecolour, as the timeline uses it, at several times
 // (after the end too) and sizes, and records with negative and swinging scales.
 TEST(Rotzoomer, MatchesReference) {
-    OwnedBitmap src = noise_bitmap(128, 140, DEPTH_CLUT, 21);
+    fx::Pic src = fx::noise_pic(128, 140, DEPTH_CLUT, 21);
     const RotzoomerParams other{-20.0f, 5.0f, 2.0f, 45.0f, 30.0f, 3.0f};
     // Beyond 32 texels the walks leave 0..127 and wrap, so the two column
     // parts of an address can add up past 127.
@@ -87,10 +84,10 @@ TEST(Rotzoomer, MatchesReference) {
     };
     int carries = 0;
     for (const auto& c : cases) {
-        OwnedBitmap dst = noise_bitmap(c.w, c.h, DEPTH_TRUE, 22);
+        fx::Pic dst = fx::noise_pic(c.w, c.h, DEPTH_TRUE, 22);
         const EffectState s = start(*c.p);
         rotzoomer_render(s, src.get(), nullptr, dst.get(), c.elapsed, DURATION);
-        rotzoomer_deinit(s);
+        ROTZOOMER.deinit(s);
         const Reference r = reference(*c.p, c.w, c.h, c.elapsed, DURATION);
         carries += r.carries;
         for (int i = 0; i < c.w * c.h; ++i)
@@ -100,24 +97,28 @@ TEST(Rotzoomer, MatchesReference) {
     EXPECT_GT(carries, 0);  // column 127 + 1 reads column 0 of the next row
 }
 
-// At t = 0 the record in use turns by 12.56 radians at scale 32: the top-left
-// pixel is texture (2 (32 + 32 cos 12.56), 2 (32 + 32 sin 12.56)) = column 126
-// and row 62 once truncated.
+// At t = 0 the record in use turns by 12.56 radians at scale 32: the column
+// and the row walk both start at (32 + 32 cos 12.56, 32 + 32 sin 12.56) =
+// (63.999, 31.796), address 63 + 31 * 128, so the top-left pixel is column
+// 126 of row 62. One pixel right, the column walk has moved by
+// 2 (32 (cos 14.13, sin 14.13) - (31.999, -0.204)) / 160 = (-0.397, 0.403)
+// to (63.602, 32.199), address 63 + 32 * 128: column 126 of row 63.
 TEST(Rotzoomer, TopLeftAtTheStart) {
-    OwnedBitmap src = noise_bitmap(128, 128, DEPTH_CLUT, 23);
-    OwnedBitmap dst = noise_bitmap(160, 128, DEPTH_TRUE, 24);
+    fx::Pic src = fx::noise_pic(128, 128, DEPTH_CLUT, 23);
+    fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 24);
     const EffectState s = start(IN_USE);
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 0, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     EXPECT_EQ(dst->words()[0], src->palette[src->indices()[62 * 128 + 126]]);
+    EXPECT_EQ(dst->words()[1], src->palette[src->indices()[63 * 128 + 126]]);
 }
 
 TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
-    OwnedBitmap src = noise_bitmap(128, 128, DEPTH_TRUE, 25);
-    OwnedBitmap dst = noise_bitmap(160, 128, DEPTH_TRUE, 26);
+    fx::Pic src = fx::noise_pic(128, 128, DEPTH_TRUE, 25);
+    fx::Pic dst = fx::noise_pic(160, 128, DEPTH_TRUE, 26);
     const EffectState s = start({0.0f, 0.0f, 1.0f, 33.0f, 10.0f, 1.0f});
     rotzoomer_render(s, src.get(), nullptr, dst.get(), 5000000, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     for (int i = 0; i < 160 * 128; ++i) ASSERT_EQ(dst->words()[i], src->words()[8256]) << i;
 }
 
@@ -125,16 +126,16 @@ TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
 // then the palette, even into a destination without rows.
 TEST(Rotzoomer, OtherDepths) {
     const Reference r = reference(IN_USE, 160, 128, 4000000, DURATION);
-    OwnedBitmap trueSrc = noise_bitmap(128, 128, DEPTH_TRUE, 27);
-    OwnedBitmap trueDst = noise_bitmap(160, 128, DEPTH_TRUE, 28);
-    OwnedBitmap clutSrc = noise_bitmap(128, 128, DEPTH_CLUT, 29);
-    OwnedBitmap clutDst = noise_bitmap(160, 128, DEPTH_CLUT, 30);
-    OwnedBitmap noRows = noise_bitmap(160, 0, DEPTH_CLUT, 31);
+    fx::Pic trueSrc = fx::noise_pic(128, 128, DEPTH_TRUE, 27);
+    fx::Pic trueDst = fx::noise_pic(160, 128, DEPTH_TRUE, 28);
+    fx::Pic clutSrc = fx::noise_pic(128, 128, DEPTH_CLUT, 29);
+    fx::Pic clutDst = fx::noise_pic(160, 128, DEPTH_CLUT, 30);
+    fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 31);
     const EffectState s = start(IN_USE);
     rotzoomer_render(s, trueSrc.get(), nullptr, trueDst.get(), 4000000, DURATION);
     rotzoomer_render(s, clutSrc.get(), nullptr, clutDst.get(), 4000000, DURATION);
     rotzoomer_render(s, clutSrc.get(), nullptr, noRows.get(), 4000000, DURATION);
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
     for (int i = 0; i < 160 * 128; ++i) {
         ASSERT_EQ(trueDst->words()[i], trueSrc->words()[r.address[i]]) << i;
         ASSERT_EQ(clutDst->indices()[i], clutSrc->indices()[r.address[i]]) << i;
@@ -165,13 +166,10 @@ TEST(Rotzoomer, FatalChecksInOrder) {
     };
     const EffectState s = start(IN_USE);
     for (const auto& c : cases) {
-        OwnedBitmap src = noise_bitmap(c.srcW, c.srcH, c.srcDepth, 32);
-        SharedBitmap dst(c.dstW, c.dstH, c.dstDepth);
-        const ChildResult r =
-            run_in_child([&] { rotzoomer_render(s, src.get(), nullptr, &dst.bitmap, 1000000, DURATION); });
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
-        EXPECT_EQ(r.output, fatal_line(c.message));
-        EXPECT_TRUE(dst.untouched()) << c.message;
+        fx::Pic src = fx::noise_pic(c.srcW, c.srcH, c.srcDepth, 32);
+        const fx::Pic dst = fx::noise_pic(c.dstW, c.dstH, c.dstDepth, 33);
+        fx::expect_fatal([&] { rotzoomer_render(s, src.get(), nullptr, dst.get(), 1000000, DURATION); }, c.message,
+                         dst.get());
     }
-    rotzoomer_deinit(s);
+    ROTZOOMER.deinit(s);
 }

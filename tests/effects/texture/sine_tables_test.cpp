@@ -15,11 +15,11 @@
 TEST(SineTables, BuiltByTheFirstGridInitOnly) {
     ASSERT_EQ(sine_tables_built, 0);
     EXPECT_EQ(sine_table[256], 0.0f);
-    EXPECT_EQ(wave_init(nullptr, nullptr, nullptr, 0), STATE_READY);
+    EXPECT_EQ(WAVE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
     EXPECT_EQ(sine_tables_built, 1);
     EXPECT_EQ(sine_table[256], 1.0f);
-    EXPECT_EQ(twirl_init(nullptr, nullptr, nullptr, 0), STATE_READY);
-    EXPECT_EQ(ripple_init(nullptr, nullptr, nullptr, 0), STATE_READY);
+    EXPECT_EQ(TWIRL.init(nullptr, nullptr, nullptr, 0), STATE_READY);
+    EXPECT_EQ(RIPPLE.init(nullptr, nullptr, nullptr, 0), STATE_READY);
     EXPECT_EQ(sine_tables_built, 1);
 }
 

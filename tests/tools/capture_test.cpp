@@ -1,0 +1,148 @@
+// The recorder's picture writers on a frame of known colours: drawn as the
+// player draws it, written as YUV4MPEG2 and PNG, and read back by decoders of
+// their own (ffmpeg and netpbm), so that a colour the writers get wrong (a
+// swapped chroma plane, a halved channel) shows as the wrong colour.
+#include "tools/record/capture.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "output/screen.h"
+#include "tests/support/child.h"
+
+namespace {
+
+// 18-bit frame word from 6-bit red, green and blue.
+constexpr std::uint32_t word(std::uint32_t r, std::uint32_t g, std::uint32_t b) { return r << 8 | g << 16 | b << 24; }
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Eight bands of 20 frame columns (80 screen pixels), a colour each, full
+// in the upper half of the frame and at about half level in the lower. The
+// 8-bit values are those of RGB565 widened by repeating the top bits: 63 and
+// 31 become 255, 32 becomes 132 (red, blue: 16 of 31) or 130 (green, 32 of
+// 63), 0 stays 0.
+struct Band {
+    std::uint32_t upper, lower;
+    Rgb upperRgb, lowerRgb;
+};
+const Band BANDS[8] = {
+    {word(0, 0, 0), word(32, 32, 32), {0, 0, 0}, {132, 130, 132}},
+    {word(63, 0, 0), word(32, 0, 0), {255, 0, 0}, {132, 0, 0}},
+    {word(0, 63, 0), word(0, 32, 0), {0, 255, 0}, {0, 130, 0}},
+    {word(0, 0, 63), word(0, 0, 32), {0, 0, 255}, {0, 0, 132}},
+    {word(63, 63, 0), word(32, 32, 0), {255, 255, 0}, {132, 130, 0}},
+    {word(0, 63, 63), word(0, 32, 32), {0, 255, 255}, {0, 130, 132}},
+    {word(63, 0, 63), word(32, 0, 32), {255, 0, 255}, {132, 0, 132}},
+    {word(63, 63, 63), word(32, 32, 32), {255, 255, 255}, {132, 130, 132}},
+};
+
+// The screen a 640x400 display shows for that frame: black border, the frame
+// in rows 72..327.
+std::vector<std::uint16_t> known_screen() {
+    std::vector<std::uint32_t> words(FRAME_WORDS);
+    for (int y = 0; y < FRAME_H; ++y)
+        for (int x = 0; x < FRAME_W; ++x) {
+            const Band& band = BANDS[x / 20];
+            words[static_cast<std::size_t>(y * FRAME_W + x)] = y < FRAME_H / 2 ? band.upper : band.lower;
+        }
+    std::vector<std::uint16_t> screen(SCREEN_W * SCREEN_H, 0);
+    draw_frame(Target16{screen.data(), SCREEN_W, SCREEN_H, SCREEN_W * 2}, words.data());
+    return screen;
+}
+
+// Where each band shows on the screen: the middle of its 80 columns, a row in
+// the middle of each half of the frame.
+constexpr int UPPER_ROW = 72 + 64, LOWER_ROW = 72 + 192;
+int band_column(int band) { return band * 80 + 40; }
+
+bool tool_installed(const char* name) {
+    return std::system((std::string("command -v ") + name + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Standard output of a shell command.
+std::string output_of(const std::string& command) {
+    return run_in_child([&] { execl("/bin/sh", "sh", "-c", command.c_str(), nullptr); }).output;
+}
+
+Rgb pixel(const std::string& rgb24, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * SCREEN_W + static_cast<std::size_t>(x)) * 3;
+    return {static_cast<std::uint8_t>(rgb24[at]), static_cast<std::uint8_t>(rgb24[at + 1]),
+            static_cast<std::uint8_t>(rgb24[at + 2])};
+}
+
+class Capture : public ::testing::Test {
+protected:
+    std::string dir = fresh_dir("capture");
+    std::vector<std::uint16_t> screen = known_screen();
+    ScreenPixels pixels() const { return ScreenPixels(screen.data(), screen.size()); }
+};
+
+// The video's colours as ffmpeg decodes them (BT.601, studio range, as a
+// player shows them), within the rounding of 8-bit YUV: a chroma plane in the
+// other's place or a channel scaled wrongly is off by far more.
+TEST_F(Capture, VideoFramesDecodeToTheFramesColours) {
+    if (!tool_installed("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    const std::string path = dir + "/v.y4m";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    y4m_write_header(f, 10);
+    ASSERT_TRUE(y4m_write_frame(f, pixels()));
+    std::fclose(f);
+
+    const std::string rgb = output_of("ffmpeg -v error -i " + path + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3);
+    const auto expect_near = [](Rgb got, Rgb want, const std::string& where) {
+        EXPECT_NEAR(got.r, want.r, 4) << where << " red";
+        EXPECT_NEAR(got.g, want.g, 4) << where << " green";
+        EXPECT_NEAR(got.b, want.b, 4) << where << " blue";
+    };
+    for (int band = 0; band < 8; ++band) {
+        expect_near(pixel(rgb, band_column(band), UPPER_ROW), BANDS[band].upperRgb, "band " + std::to_string(band));
+        expect_near(pixel(rgb, band_column(band), LOWER_ROW), BANDS[band].lowerRgb,
+                    "band " + std::to_string(band) + ", lower half");
+    }
+    expect_near(pixel(rgb, 320, 20), {0, 0, 0}, "the border");
+}
+
+// The PNG holds the widened RGB565 colours exactly, as netpbm reads them.
+TEST_F(Capture, PngHoldsTheFramesColoursExactly) {
+    if (!tool_installed("pngtopnm")) GTEST_SKIP() << "netpbm not installed";
+    const std::string path = dir + "/shot.png";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const bool written = png_write_screen(f, pixels());
+    ASSERT_EQ(std::fclose(f), 0);
+    ASSERT_TRUE(written);
+
+    const std::string pnm = output_of("pngtopnm " + path);
+    int w = 0, h = 0, maxval = 0, consumed = 0;
+    ASSERT_EQ(std::sscanf(pnm.c_str(), "P6 %d %d %d%n", &w, &h, &maxval, &consumed), 3);
+    ASSERT_EQ(w, SCREEN_W);
+    ASSERT_EQ(h, SCREEN_H);
+    ASSERT_EQ(maxval, 255);
+    const std::string rgb = pnm.substr(static_cast<std::size_t>(consumed) + 1);
+    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 3);
+    const auto expect_exact = [](Rgb got, Rgb want, const std::string& where) {
+        EXPECT_EQ(got.r, want.r) << where << " red";
+        EXPECT_EQ(got.g, want.g) << where << " green";
+        EXPECT_EQ(got.b, want.b) << where << " blue";
+    };
+    for (int band = 0; band < 8; ++band) {
+        // Every pixel of the band's enlarged frame pixels, not only one.
+        for (int x = band * 80; x < band * 80 + 80; x += 7) {
+            expect_exact(pixel(rgb, x, UPPER_ROW), BANDS[band].upperRgb, "band " + std::to_string(band));
+            expect_exact(pixel(rgb, x, LOWER_ROW), BANDS[band].lowerRgb, "band " + std::to_string(band) + ", lower");
+        }
+    }
+    expect_exact(pixel(rgb, 320, 20), {0, 0, 0}, "the border");
+}
+
+}  // namespace
