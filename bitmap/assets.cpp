@@ -41,8 +41,16 @@ const std::array<const char*, SLOT_PICTURES> assetPaths = {{
     "gfx/kelp3.pcx",
 }};
 
+// All the pictures preloaded before the first frame together: 16 Mi pixels
+// (16 MiB of palette indices), three times the 87 pictures the show preloads
+// (PRELOAD_SHOW_PIXELS) and four pictures of the largest size one may have,
+// within reach of a small board. A set of damaged headers each under
+// PCX_MAX_PIXELS is refused at the picture that crosses it.
+constexpr std::int64_t PRELOAD_PIXEL_BUDGET = std::int64_t{1} << 24;
+
 void preload_assets() {
     if (!trackList) return;
+    PixelBudget budget{PRELOAD_PIXEL_BUDGET};
     // A private copy of the cursors, so that walking here leaves every track
     // at its first entry for the first frame.
     std::array<Track, MAX_TRACKS + 1> cursors{};
@@ -54,7 +62,7 @@ void preload_assets() {
                 // Work slots exist already; anything else is left to slot_get,
                 // which rejects it when the entry runs.
                 if (slot >= 0 && slot < SLOT_PICTURES && !bitmapSlots[slot])
-                    bitmapSlots[slot] = pcx_load(assetPaths[slot]);
+                    bitmapSlots[slot] = pcx_load(assetPaths[slot], budget);
             }
         }
     }
