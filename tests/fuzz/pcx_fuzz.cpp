@@ -7,6 +7,7 @@
 // unseen.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 
 #include "bitmap/bitmap.h"
@@ -41,15 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!b) return 0;
 
     if (b->width != width || b->height != height || b->depth != DEPTH_CLUT) std::abort();
-    std::uint32_t folded = 0;
+    // Eight pixels a step, the rest one by one: the fuzzer traces every
+    // comparison, and a loop per pixel took a third of its time.
+    std::uint64_t folded = 0;
     const std::uint8_t* pixels = b->indices();
-    for (std::int64_t i = 0; i < width * height; ++i) folded = folded * 31 + pixels[i];
-    for (int i = 0; i < 256; ++i) {
-        // 6-bit red, green and blue, the fourth field 0, both palettes alike.
-        if ((b->palette[i] & ~std::uint32_t{0x3f3f3f00}) != 0 || b->palette[i] != b->basePalette[i]) std::abort();
-        folded = folded * 31 + b->palette[i];
+    const std::size_t count = static_cast<std::size_t>(width * height);
+    std::size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, pixels + i, 8);
+        folded = folded * 31 + eight;
     }
-    consumed = folded;
+    for (; i < count; ++i) folded = folded * 31 + pixels[i];
+    for (int e = 0; e < 256; ++e) {
+        // 6-bit red, green and blue, the fourth field 0, both palettes alike.
+        if ((b->palette[e] & ~std::uint32_t{0x3f3f3f00}) != 0 || b->palette[e] != b->basePalette[e]) std::abort();
+        folded = folded * 31 + b->palette[e];
+    }
+    consumed = static_cast<std::uint32_t>(folded ^ folded >> 32);
     bitmap_destroy(b);
     return 0;
 }
