@@ -42,10 +42,10 @@ const std::array<const char*, SLOT_PICTURES> assetPaths = {{
 }};
 
 // All the pictures preloaded before the first frame together: 16 Mi pixels
-// (16 MiB of palette indices), three times the 87 pictures the show preloads
-// (PRELOAD_SHOW_PIXELS) and four pictures of the largest size one may have,
-// within reach of a small board. A set of damaged headers each under
-// PCX_MAX_PIXELS is refused at the picture that crosses it.
+// (16 MiB of palette indices), nearly five times the 87 pictures the show
+// preloads (3,451,200 pixels) and room for four of the largest picture one
+// may be, well within a small board's memory. Damaged headers, each under
+// PCX_MAX_PIXELS, are refused at the picture that would pass it.
 constexpr std::int64_t PRELOAD_PIXEL_BUDGET = std::int64_t{1} << 24;
 
 void preload_assets() {
