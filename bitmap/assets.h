@@ -10,7 +10,9 @@
 extern const std::array<const char*, SLOT_PICTURES> assetPaths;
 
 // Loads, once each and in order of first mention, every picture slot that a
-// timeline entry names as src1 or src2. Leaves the track cursors untouched.
+// timeline entry names as src1 or src2, within one budget of pixels for all of
+// them (the picture that would pass it ends the run, named). Leaves the track
+// cursors untouched.
 void preload_assets();
 
 // The timeline in trackList drawn through the slots, as the show loop plays

@@ -77,9 +77,9 @@ OpenFile open_regular_file(const char* path, std::int64_t& size) {
 // are read through the same buffer, so that a decode from memory runs every
 // line of a decode from disk.
 struct ByteSource {
-    int fd;                                  // the file, or -1 for `memory`
+    int fd;  // the file, or -1 for `memory`
     std::span<const std::uint8_t> memory;
-    std::size_t at = 0;                      // read position in `memory`
+    std::size_t at = 0;  // read position in `memory`
 
     void seek(std::int64_t offset) {
         if (fd >= 0) {
