@@ -58,9 +58,10 @@ consteval std::int32_t picture_slot(std::string_view name) {
 }
 
 // Loads, once each and in order of first mention, every picture slot that an
-// entry of the first MAX_TRACKS tracks names as src1 or src2. Reads the
-// cursors (a track list closed by a null pointer, as trackList) and leaves
-// them untouched.
+// entry of the first MAX_TRACKS tracks names as src1 or src2, within one
+// budget of pixels for all of them (the picture that would pass it ends the
+// run, named). Reads the cursors (a track list closed by a null pointer, as
+// trackList) and leaves them untouched.
 void preload_assets(const Track* tracks);
 
 // The timeline in trackList drawn through the slots, as the show loop plays

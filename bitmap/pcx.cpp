@@ -2,12 +2,15 @@
 // 8-bit plane whose scan lines are exactly as long as the picture is wide.
 #include "bitmap/pcx.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "bitmap/bitmap.h"
@@ -15,29 +18,103 @@
 
 namespace {
 
-// No picture this system could use comes near this many pixels; anything
-// larger is a damaged or hostile header.
-constexpr std::int64_t MAX_PICTURE_PIXELS = std::int64_t{64} << 20;
+// The pixel data starts after a header of this size.
+constexpr std::int64_t HEADER_BYTES = 128;
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
+[[noreturn]] void fail(const std::string& message) { fatal_error(message.c_str()); }
+
+// A file descriptor, closed when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    OpenFile(OpenFile&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    OpenFile& operator=(OpenFile&&) = delete;
+    ~OpenFile() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void file_not_found(const char* path) {
-    const std::string message = std::string("File not found:") + path;
-    fatal_error(message.c_str());
+// Ends the run for a path that stat or open failed on, errno telling why: a
+// name that leads nowhere is "File not found:", anything else is named.
+[[noreturn]] void cannot_open(const char* path) {
+    if (errno == ENOENT || errno == ENOTDIR) fail(std::string("File not found:") + path);
+    fail(std::string("Cannot read ") + path + ": " + std::strerror(errno));
 }
 
-// The bytes of a file through a buffer of its own: one fread per 64 KiB
-// instead of a library call per byte. A read at the end of the file gives 255.
+void refuse_unless_regular(const char* path, const struct stat& info) {
+    if (S_ISREG(info.st_mode)) return;
+    const mode_t mode = info.st_mode;
+    const char* kind = S_ISDIR(mode)    ? "a directory"
+                       : S_ISFIFO(mode) ? "a FIFO"
+                       : S_ISCHR(mode)  ? "a character device"
+                       : S_ISBLK(mode)  ? "a block device"
+                       : S_ISSOCK(mode) ? "a socket"
+                                        : "something else";
+    fail(std::string("Not a regular file: ") + path + " is " + kind);
+}
+
+// The regular file at path opened for reading, its size in `size`; anything
+// else ends the run saying what is wrong. A directory, FIFO, device or socket
+// is refused from stat, before open could block on it or wake a device;
+// O_NONBLOCK keeps a FIFO put in the file's place between the two calls from
+// blocking the open, and fstat refuses it after.
+OpenFile open_regular_file(const char* path, std::int64_t& size) {
+    struct stat info;
+    if (stat(path, &info) != 0) cannot_open(path);
+    refuse_unless_regular(path, info);
+    OpenFile file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd() < 0 || fstat(file.fd(), &info) != 0) cannot_open(path);
+    refuse_unless_regular(path, info);
+    size = info.st_size;
+    return file;
+}
+
+// Where a ByteReader's bytes come from: an open file, or bytes in memory that
+// are read through the same buffer, so that a decode from memory runs every
+// line of a decode from disk.
+struct ByteSource {
+    int fd;  // the file, or -1 for `memory`
+    std::span<const std::uint8_t> memory;
+    std::size_t at = 0;  // read position in `memory`
+
+    void seek(std::int64_t offset) {
+        if (fd >= 0) {
+            lseek(fd, static_cast<off_t>(offset), SEEK_SET);
+        } else {
+            at = std::min(static_cast<std::size_t>(offset), memory.size());
+        }
+    }
+
+    // Up to n bytes into out; 0 at the end of the bytes (or on a read error,
+    // which reads as the end).
+    std::size_t pull(std::uint8_t* out, std::size_t n) {
+        if (fd < 0) {
+            const std::size_t got = std::min(n, memory.size() - at);
+            std::memcpy(out, memory.data() + at, got);
+            at += got;
+            return got;
+        }
+        for (;;) {
+            const ssize_t got = read(fd, out, n);
+            if (got >= 0) return static_cast<std::size_t>(got);
+            if (errno != EINTR) return 0;
+        }
+    }
+};
+
+// The bytes of a source through a buffer of its own: one read per 64 KiB
+// instead of a call per byte. A read at the end of the bytes gives 255.
 class ByteReader {
 public:
-    explicit ByteReader(std::FILE* f) : file_(f) {}
+    explicit ByteReader(ByteSource source) : source_(source) {}
 
-    // Moves to a byte offset from the start of the file.
-    void seek(long offset) {
-        std::fseek(file_, offset, SEEK_SET);
+    // Moves to a byte offset from the start.
+    void seek(std::int64_t offset) {
+        source_.seek(offset);
         at_ = end_ = buffer_;
         ended_ = false;
     }
@@ -47,7 +124,7 @@ public:
         return *at_++;
     }
 
-    // The bytes read ahead, at least `wanted` of them unless the file ends
+    // The bytes read ahead, at least `wanted` of them unless the bytes end
     // first; consume() takes the ones used.
     const std::uint8_t* ahead(std::size_t wanted) {
         if (static_cast<std::size_t>(end_ - at_) < wanted) refill();
@@ -57,24 +134,24 @@ public:
     void consume(std::size_t n) { at_ += n; }
 
 private:
-    // Keeps the bytes not yet read and appends what the file still has.
+    // Keeps the bytes not yet read and appends what the source still has.
     bool refill() {
         if (ended_) return at_ != end_;
         const std::size_t kept = available();
         std::memmove(buffer_, at_, kept);
         at_ = buffer_;
         end_ = buffer_ + kept;
-        const std::size_t got = std::fread(end_, 1, sizeof buffer_ - kept, file_);
+        const std::size_t got = source_.pull(end_, sizeof buffer_ - kept);
         end_ += got;
         if (got == 0) ended_ = true;
         return at_ != end_;
     }
 
-    std::FILE* file_;
+    ByteSource source_;
     std::uint8_t buffer_[std::size_t{1} << 16];
     std::uint8_t* at_ = buffer_;
     std::uint8_t* end_ = buffer_;
-    bool ended_ = false;  // fread found the end (or an error): no more bytes
+    bool ended_ = false;  // the source found the end (or an error): no more bytes
 };
 
 // One step of the fast path at p, out: the eight bytes at p are looked at as
@@ -158,35 +235,39 @@ void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
     }
 }
 
-}  // namespace
+// Why a picture was refused, if it was.
+enum class Refusal { NONE, TOO_SHORT, TOO_LARGE, OVER_BUDGET };
 
-Bitmap* pcx_load(const char* path) {
-    auto* b = static_cast<Bitmap*>(checked_alloc(sizeof(Bitmap)));
-    File f(std::fopen(path, "rb"));
-    if (!f) file_not_found(path);
+struct Decoded {
+    Bitmap* bitmap;  // null when refused
+    Refusal refusal;
+    std::int64_t width, height;  // as the header claims them
+};
 
-    ByteReader in(f.get());
+// The picture in a source of `size` bytes, or why it is refused; both the
+// disk and the memory entry points come here. The header's extent is checked
+// against the cap and the budget before anything is allocated.
+Decoded decode_picture(ByteReader& in, std::int64_t size, PixelBudget& budget) {
+    if (size < HEADER_BYTES) return {nullptr, Refusal::TOO_SHORT, 0, 0};
     in.seek(8);
     const std::int32_t xmax = in.next() + 256 * in.next();
     const std::int32_t ymax = in.next() + 256 * in.next();
     const std::int64_t width = std::int64_t{xmax} + 1;
     const std::int64_t height = std::int64_t{ymax} + 1;
-    if (width * height > MAX_PICTURE_PIXELS) {
-        std::free(b);
-        const std::string message = std::string("Picture too large: ") + path + " is " +
-                                    std::to_string(width) + "x" + std::to_string(height);
-        fatal_error(message.c_str());
-    }
+    const std::int64_t count = width * height;
+    if (count > PCX_MAX_PIXELS) return {nullptr, Refusal::TOO_LARGE, width, height};
+    if (count > budget.total - budget.used) return {nullptr, Refusal::OVER_BUDGET, width, height};
+    budget.used += count;
+
+    auto* b = static_cast<Bitmap*>(checked_alloc(sizeof(Bitmap)));
     b->width = static_cast<std::int32_t>(width);
     b->height = static_cast<std::int32_t>(height);
-
     // 16 bytes of slack past the last pixel, as the effects expect.
-    const std::int32_t count = b->width * b->height;
-    auto* pixels = static_cast<std::uint8_t*>(checked_alloc(count + 16));
+    auto* pixels = static_cast<std::uint8_t*>(checked_alloc(static_cast<std::int32_t>(count) + 16));
     b->pixels = pixels;
 
-    in.seek(128);
-    decode_runs(in, pixels, count);
+    in.seek(HEADER_BYTES);
+    decode_runs(in, pixels, static_cast<std::int32_t>(count));
 
     in.next();  // palette marker, not checked
     b->palette = static_cast<std::uint32_t*>(checked_alloc(1024));
@@ -210,23 +291,59 @@ Bitmap* pcx_load(const char* path) {
     }
     std::memcpy(b->basePalette, b->palette, 1024);
     b->depth = DEPTH_CLUT;
-    return b;
+    return {b, Refusal::NONE, width, height};
+}
+
+}  // namespace
+
+Bitmap* pcx_load(const char* path) {
+    PixelBudget one{PCX_MAX_PIXELS};
+    return pcx_load(path, one);
+}
+
+Bitmap* pcx_load(const char* path, PixelBudget& budget) {
+    std::int64_t size;
+    const OpenFile file = open_regular_file(path, size);
+    ByteReader in(ByteSource{file.fd(), {}});
+    const Decoded d = decode_picture(in, size, budget);
+    if (d.refusal == Refusal::NONE) return d.bitmap;
+
+    const std::string name = path;
+    const std::string extent = std::to_string(d.width) + "x" + std::to_string(d.height);
+    switch (d.refusal) {
+        case Refusal::TOO_SHORT:
+            fail("Not a picture: " + name + " is too short to be one (" + std::to_string(size) + " bytes)");
+        case Refusal::TOO_LARGE:
+            fail("Picture too large: " + name + " is " + extent + ", more than " + std::to_string(PCX_MAX_PIXELS) +
+                 " pixels");
+        case Refusal::OVER_BUDGET:
+            fail("Pictures too large together: " + name + " (" + extent + ") takes them past " +
+                 std::to_string(budget.total) + " pixels");
+        case Refusal::NONE:
+            break;
+    }
+    std::abort();  // NONE returned above
+}
+
+Bitmap* pcx_decode(std::span<const std::uint8_t> file, PixelBudget& budget) {
+    ByteReader in(ByteSource{-1, file});
+    return decode_picture(in, static_cast<std::int64_t>(file.size()), budget).bitmap;
 }
 
 FileBlob* load_file(const char* path) {
-    File f(std::fopen(path, "rb"));
-    if (!f) file_not_found(path);
-    std::fseek(f.get(), 0, SEEK_END);
-    const long size = std::ftell(f.get());
-    if (size < 0 || size > 0x7fffffff) {
-        const std::string message = std::string("File too large: ") + path;
-        fatal_error(message.c_str());
-    }
-    std::fseek(f.get(), 0, SEEK_SET);
+    std::int64_t size;
+    const OpenFile file = open_regular_file(path, size);
+    if (size > 0x7fffffff) fail(std::string("File too large: ") + path);
     auto* blob = static_cast<FileBlob*>(checked_alloc(sizeof(FileBlob)));
-    blob->size = static_cast<std::int32_t>(size);
-    blob->data = static_cast<std::uint8_t*>(checked_alloc(blob->size > 0 ? blob->size : 1));
-    blob->size = static_cast<std::int32_t>(std::fread(blob->data, 1, static_cast<std::size_t>(size), f.get()));
+    blob->data = static_cast<std::uint8_t*>(checked_alloc(size > 0 ? static_cast<std::int32_t>(size) : 1));
+    ByteSource source{file.fd(), {}};
+    std::int64_t got = 0;
+    while (got < size) {
+        const std::size_t n = source.pull(blob->data + got, static_cast<std::size_t>(size - got));
+        if (n == 0) break;
+        got += static_cast<std::int64_t>(n);
+    }
+    blob->size = static_cast<std::int32_t>(got);
     return blob;
 }
 

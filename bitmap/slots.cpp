@@ -60,6 +60,10 @@ void slot_load(std::int32_t slot) {
     if (is_picture(slot) && !bitmapSlots[slot]) bitmapSlots[slot] = pcx_load(assetPaths[slot]);
 }
 
+void slot_load(std::int32_t slot, PixelBudget& budget) {
+    if (is_picture(slot) && !bitmapSlots[slot]) bitmapSlots[slot] = pcx_load(assetPaths[slot], budget);
+}
+
 bool slot_filled(std::int32_t slot) { return slot >= 0 && slot < SLOT_COUNT && bitmapSlots[slot]; }
 
 void release_all_slots() {

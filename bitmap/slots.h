@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Bitmap;
+struct PixelBudget;
 
 constexpr std::int32_t SLOT_NONE = -1;
 constexpr std::int32_t SLOT_COUNT = 200;
@@ -21,8 +22,10 @@ void create_work_bitmaps();
 Bitmap* slot_get(std::int32_t slot);
 
 // Loads the picture of an empty picture slot now, without a word (the
-// preloading pass); a filled slot, or any other number, is left as it is.
+// preloading pass, which charges it to its budget); a filled slot, or any
+// other number, is left as it is.
 void slot_load(std::int32_t slot);
+void slot_load(std::int32_t slot, PixelBudget& budget);
 
 // Whether a bitmap is in the slot, without loading anything.
 bool slot_filled(std::int32_t slot);

@@ -93,6 +93,31 @@ TEST(Preload, OrderOfLoadsIsFirstMention) {
     EXPECT_EQ(r.output, "Fatal Error: File not found:gfx/black.pcx at :0.000000\n");
 }
 
+TEST(Preload, PicturesThatTogetherPassTheBudgetAreRefusedAtTheOneThatCrossesIt) {
+    // Headers of 2000x2000 pictures, each under the cap of one picture: four
+    // take 16,000,000 of the 16 Mi pixels the preloaded pictures may have
+    // together, the fifth would pass it.
+    const std::string dir = fresh_dir("preload_budget");
+    std::string big(128, '\0');
+    big[8] = static_cast<char>(1999 & 255), big[9] = static_cast<char>(1999 >> 8);
+    big[10] = big[8], big[11] = big[9];
+    const std::int32_t sources[] = {3, 4, 5, 6, 7};
+    for (const std::int32_t s : sources) write_file(dir + "/" + assetPaths[s], big);
+
+    const ChildResult r = run_in_child([&] {
+        if (chdir(dir.c_str()) != 0) return;
+        TrackEntry a[] = {uses(3, 4, 196), uses(5, SLOT_NONE, 196), END};
+        TrackEntry b[] = {uses(6, 7, 197), END};
+        Track list[] = {a, b, nullptr};
+        preload_assets(list);
+        std::printf("all loaded\n");
+    });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output,
+              "Fatal Error: Pictures too large together: gfx/08.pcx (2000x2000) takes them past 16777216 pixels at "
+              ":0.000000\n");
+}
+
 TEST(Preload, AnEmptyOrMissingTrackListLoadsNothing) {
     preload_assets(nullptr);
     Track none[] = {nullptr};

@@ -4,10 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +39,10 @@ std::string palette_block() {
     std::string p = "\x0c";
     for (int i = 0; i < 256; ++i) p += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i / 2)};
     return p;
+}
+
+std::span<const std::uint8_t> as_bytes(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
 }
 
 class Pcx : public ::testing::Test {
@@ -161,26 +175,214 @@ TEST_F(Pcx, LargePicturesOfEveryCodeMixMatchTheBytewiseRules) {
                 EXPECT_EQ(std::vector<std::uint32_t>(b->palette, b->palette + 256), want.palette)
                     << size.w << "x" << size.h << " mix " << mix << " cut " << cut;
                 bitmap_destroy(b);
+
+                // The same file decoded from memory.
+                PixelBudget budget{PCX_MAX_PIXELS};
+                Bitmap* m = pcx_decode(as_bytes(file), budget);
+                ASSERT_NE(m, nullptr);
+                EXPECT_EQ(budget.used, count);
+                EXPECT_EQ(pixels(m), want.pixels) << "from memory, cut " << cut;
+                EXPECT_EQ(std::vector<std::uint32_t>(m->palette, m->palette + 256), want.palette)
+                    << "from memory, cut " << cut;
+                bitmap_destroy(m);
             }
         }
     }
 }
 
-TEST_F(Pcx, MissingFileAndOversizedHeaderAreFatal) {
-    const std::string longPath = dir + "/" + std::string(600, 'x') + ".pcx";
+TEST_F(Pcx, DecodingFromMemoryRefusesABadHeaderWithoutEndingTheRun) {
+    // A refusal returns null and takes nothing from the budget; an accepted
+    // picture takes its pixels.
+    struct Case {
+        std::string file;
+        PixelBudget budget;
+        bool accepted;
+    };
+    const std::string codes = std::string("\xc4\x05", 2) + palette_block();
+    const Case cases[] = {
+        {"", {100}, false},
+        {"\x0a\x05\x01", {100}, false},
+        {header(2, 2).substr(0, 127), {100}, false},
+        {header(2, 2), {100}, true},  // a whole header is enough; the rest reads as 255
+        {header(2, 2) + codes, {100, 96}, true},
+        {header(2, 2) + codes, {100, 97}, false},
+        {header(2049, 2048) + codes, {PCX_MAX_PIXELS * 4}, false},
+        {header(65536, 65536) + codes, {PCX_MAX_PIXELS * 4}, false},
+        {header(2048, 2048), {PCX_MAX_PIXELS * 4, PCX_MAX_PIXELS}, true},
+    };
+    for (const Case& c : cases) {
+        PixelBudget budget = c.budget;
+        Bitmap* b = pcx_decode(as_bytes(c.file), budget);
+        ASSERT_EQ(b != nullptr, c.accepted) << c.file.size() << " bytes, " << c.budget.used << " used";
+        if (!b) {
+            EXPECT_EQ(budget.used, c.budget.used);
+            continue;
+        }
+        EXPECT_EQ(budget.used, c.budget.used + std::int64_t{b->width} * b->height);
+        bitmap_destroy(b);
+    }
+}
+
+// The largest virtual memory a child may take beyond what it holds now, or 0
+// to set no limit: AddressSanitizer reserves terabytes of shadow up front, so
+// a limit on the address space is set only without it.
+std::size_t room_for_allocations() {
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 0;
+#else
+    return std::size_t{32} << 20;
+#endif
+#else
+    return std::size_t{32} << 20;
+#endif
+}
+
+// Caps the child's address space at what it holds now plus `room` bytes.
+void limit_address_space(std::size_t room) {
+    if (room == 0) return;
+    std::size_t pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm || std::fscanf(statm, "%zu", &pages) != 1) std::abort();
+    std::fclose(statm);
+    const rlim_t limit = pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) + room;
+    const rlimit r{limit, limit};
+    if (setrlimit(RLIMIT_AS, &r) != 0) std::abort();
+}
+
+TEST_F(Pcx, HeadersOverThePictureCapAreRefusedBeforeTheirPixelsAreAllocated) {
+    // The child may allocate 32 MiB more than it holds: a reader that
+    // allocated the claimed pixels first would end with "Memory allocation
+    // error" (65536x1024 is what the reader once took, 64 Mi pixels), or with
+    // the line from its own cap.
+    struct Case {
+        int width, height;
+    };
+    for (const Case c : {Case{65536, 1024}, Case{65536, 65536}, Case{2049, 2048}, Case{1, 65536 - 1}}) {
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const std::string path = dir + "/" + size + ".pcx";
+        write_file(path, header(c.width, c.height));
+        const ChildResult r = run_in_child([&] {
+            limit_address_space(room_for_allocations());
+            pcx_load(path.c_str());
+        });
+        if (std::int64_t{c.width} * c.height <= PCX_MAX_PIXELS) {
+            EXPECT_EQ(r.exitStatus, 99) << size << ": " << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.exitStatus, 1) << size;
+        EXPECT_EQ(r.output, "Fatal Error: Picture too large: " + path + " is " + size + ", more than 4194304 pixels at :0.000000\n");
+    }
+
+    // 2048 x 2048 is exactly the largest picture taken.
+    Bitmap* b = load(header(2048, 2048));
+    EXPECT_EQ(b->width * b->height, PCX_MAX_PIXELS);
+    bitmap_destroy(b);
+}
+
+TEST_F(Pcx, FilesThatAreNotPicturesAreRefusedSayingWhatIsWrong) {
+    // Each row makes something at a fresh path and gives the path to load.
+    using Make = std::function<std::string(const std::string& path)>;
+    struct Case {
+        const char* name;
+        Make make;
+        std::string message;  // "%s" stands for the path
+        bool picturesOnly;    // load_file takes it
+    };
+    const std::string picture = header(2, 2) + "\x01\x02\x03\x04" + palette_block();
+    const auto bytes = [](const std::string& b) -> Make {
+        return [b](const std::string& path) {
+            write_file(path, b);
+            return path;
+        };
+    };
+    const auto made = [](bool ok, const std::string& path) {
+        EXPECT_TRUE(ok) << path << ": " << std::strerror(errno);
+        return path;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const std::string& path) { return path; }, "File not found:%s", false},
+        {"dangling symlink", [&](const std::string& path) { return made(symlink("nowhere", path.c_str()) == 0, path); },
+         "File not found:%s", false},
+        {"under a file",
+         [&](const std::string& path) {
+             write_file(path, picture);
+             return path + "/p.pcx";
+         },
+         "File not found:%s", false},
+        {"empty", bytes(""), "Not a picture: %s is too short to be one (0 bytes)", true},
+        {"three bytes", bytes("\x0a\x05\x01"), "Not a picture: %s is too short to be one (3 bytes)", true},
+        {"one byte short of a header", bytes(picture.substr(0, 127)),
+         "Not a picture: %s is too short to be one (127 bytes)", true},
+        {"directory", [&](const std::string& path) { return made(mkdir(path.c_str(), 0700) == 0, path); },
+         "Not a regular file: %s is a directory", false},
+        {"FIFO", [&](const std::string& path) { return made(mkfifo(path.c_str(), 0600) == 0, path); },
+         "Not a regular file: %s is a FIFO", false},
+        {"device", [&](const std::string& path) { return made(symlink("/dev/null", path.c_str()) == 0, path); },
+         "Not a regular file: %s is a character device", false},
+        {"socket",
+         [&](const std::string& path) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             EXPECT_LT(path.size(), sizeof address.sun_path);
+             std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+             const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool bound = bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             close(s);
+             return made(bound, path);
+         },
+         "Not a regular file: %s is a socket", false},
+        {"symlink loop",
+         [&](const std::string& path) {
+             return made(symlink((path + ".b").c_str(), path.c_str()) == 0 &&
+                             symlink(path.c_str(), (path + ".b").c_str()) == 0,
+                         path);
+         },
+         "Cannot read %s: Too many levels of symbolic links", false},
+        {"unreadable",
+         [&](const std::string& path) {
+             write_file(path, picture);
+             return made(chmod(path.c_str(), 0) == 0, path);
+         },
+         "Cannot read %s: Permission denied", false},
+        {"name too long", [&](const std::string& path) { return path + std::string(300, 'x'); },
+         "Cannot read %s: File name too long", false},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        if (c.message.find("Permission") != std::string::npos && geteuid() == 0) {
+            // Root reads a file of mode 000, so the row would load the picture.
+            std::printf("skipped '%s': running as root, which reads any file\n", c.name);
+            continue;
+        }
+        const std::string path = c.make(dir + "/" + std::to_string(i) + ".pcx");
+        std::string expected = c.message;
+        expected.replace(expected.find("%s"), 2, path);
+        expected = "Fatal Error: " + expected + " at :0.000000\n";
+        // A reader that opened the FIFO would wait for a writer for ever: the
+        // alarm turns that into a failed row.
+        const ChildResult r = run_in_child([&] {
+            alarm(60);
+            pcx_load(path.c_str());
+        });
+        EXPECT_EQ(r.exitStatus, 1) << c.name;
+        EXPECT_EQ(r.output, expected) << c.name;
+        if (c.picturesOnly) continue;
+        const ChildResult blob = run_in_child([&] {
+            alarm(60);
+            load_file(path.c_str());
+        });
+        EXPECT_EQ(blob.exitStatus, 1) << c.name;
+        EXPECT_EQ(blob.output, expected) << c.name << " (load_file)";
+    }
+
+    // The message holds a long path whole.
+    const std::string longPath = dir + "/" + std::string(200, 'x') + "/" + std::string(200, 'y') + "/" +
+                                 std::string(200, 'z') + ".pcx";
     const ChildResult missing = run_in_child([&] { pcx_load(longPath.c_str()); });
-    EXPECT_EQ(missing.exitStatus, 1);
     EXPECT_EQ(missing.output, "Fatal Error: File not found:" + longPath + " at :0.000000\n");
-
-    write_file(dir + "/huge.pcx", header(65536, 65536));
-    const ChildResult huge = run_in_child([&] { pcx_load((dir + "/huge.pcx").c_str()); });
-    EXPECT_EQ(huge.exitStatus, 1);
-    EXPECT_EQ(huge.output, "Fatal Error: Picture too large: " + dir + "/huge.pcx is 65536x65536 at :0.000000\n");
-
-    // 8192 x 8192 is exactly the largest picture taken.
-    write_file(dir + "/edge.pcx", header(8192, 8193));
-    const ChildResult edge = run_in_child([&] { pcx_load((dir + "/edge.pcx").c_str()); });
-    EXPECT_EQ(edge.exitStatus, 1);
 }
 
 TEST_F(Pcx, LoadFileReadsEverythingAndFailsLikeThePictures) {
