@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "runtime/dispatch.h"
 #include "runtime/numeric.h"
 
 std::array<Ball, BALLS_MAX> ballPool{};
@@ -28,6 +30,37 @@ constexpr std::uint32_t BLOBS[4][9] = {
      0x00001000, 0x18182018, 0x00001000,
      0x00000800, 0x04041004, 0x00000800},
 };
+
+#if HAVE_VECTOR_UNITS
+// A blob row and the word right of it in one vector: the blob's rows padded
+// with a fourth word that the stamp leaves as it was.
+typedef std::uint32_t Words4 __attribute__((vector_size(16)));
+
+struct BlobRows {
+    std::uint32_t row[4][3][4];
+};
+constexpr BlobRows blob_rows() {
+    BlobRows rows{};
+    for (int k = 0; k < 4; ++k)
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) rows.row[k][r][c] = BLOBS[k][r * 3 + c];
+    return rows;
+}
+alignas(16) constexpr BlobRows BLOB_ROWS = blob_rows();
+constexpr Words4 STAMPED = {~0u, ~0u, ~0u, 0u};
+
+// sat_add18 on each lane, then the fourth word put back unchanged.
+inline void stamp_row(std::uint32_t* row, const std::uint32_t* blob) {
+    Words4 a, b;
+    std::memcpy(&a, row, sizeof a);
+    std::memcpy(&b, blob, sizeof b);
+    const Words4 s = a + b;
+    const Words4 c = s & CARRY_MASK;
+    const Words4 sum = (s | (c - (c >> 6))) & CHANNEL_MASK;
+    const Words4 out = (sum & STAMPED) | (a & ~STAMPED);
+    std::memcpy(row, &out, sizeof out);
+}
+#endif
 
 std::int32_t clamped_count(const BallsParams& p) {
     return std::min(p.count, BALLS_MAX);
@@ -75,13 +108,19 @@ void stamp_particles(std::int32_t count, Bitmap* dst) {
         const std::int32_t uy = trunc_i32(b.y) & 0xFFFF;
         if (ux >= limitX || uy >= limitY) continue;
         if (b.kind < 0 || b.kind > 3) continue;
-        const std::uint32_t* blob = BLOBS[b.kind];
         std::uint32_t* row = words + uy * width + (ux >> 1);
+#if HAVE_VECTOR_UNITS
+        // The blob's right column is at most the fourth word from the end of
+        // its row, so the fourth word read and written back is in the row.
+        for (int r = 0; r < 3; ++r, row += width) stamp_row(row, BLOB_ROWS.row[b.kind][r]);
+#else
+        const std::uint32_t* blob = BLOBS[b.kind];
         for (int r = 0; r < 3; ++r, row += width, blob += 3) {
             row[0] = sat_add18(row[0], blob[0]);
             row[1] = sat_add18(row[1], blob[1]);
             row[2] = sat_add18(row[2], blob[2]);
         }
+#endif
     }
 }
 

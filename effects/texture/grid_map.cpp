@@ -63,6 +63,7 @@ template <class Put>
 inline void map_block(const BlockSteps& s, std::int32_t dstOffset, std::int32_t dstWidth, Put put) {
     Lanes u = lanes(s.u, s.du), v = lanes(s.v, s.dv);
     const Lanes rowU = lanes(s.duL, s.ddu), rowV = lanes(s.dvL, s.ddv);
+#pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
         const Lanes texel = (v & 0xFF00) | (u >> 8);
         for (int c = 0; c < 8; ++c) put(dstOffset + c, texel[c]);
@@ -72,9 +73,10 @@ inline void map_block(const BlockSteps& s, std::int32_t dstOffset, std::int32_t 
     }
 }
 
-// Block by block, top to bottom and left to right.
+// Block by block, top to bottom and left to right. Inlined into each copy of
+// grid_map, so that the AVX2 copy draws with AVX2.
 template <class Put>
-void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
+[[gnu::always_inline]] inline void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
     for (std::int32_t by = 0; by < bh; ++by) {
         for (std::int32_t bx = 0; bx < bw; ++bx)
@@ -130,7 +132,7 @@ void grid_check_size(const Bitmap* dst) {
     if (points > TILE_GRID_POINTS) fatal_error("tilefx - dest pic too large for the tile grid");
 }
 
-void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
+WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
     if (src->width != 256 || src->height != 256) fatal_error("tilefx - sourcemap must be 256x256");
     if (src->depth != DEPTH_CLUT) return;
     if (dst->depth != DEPTH_TRUE && dst->depth != DEPTH_CLUT) return;
