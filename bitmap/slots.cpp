@@ -57,7 +57,8 @@ Bitmap* slot_get(std::int32_t slot) {
 }
 
 void slot_load(std::int32_t slot) {
-    if (is_picture(slot) && !bitmapSlots[slot]) bitmapSlots[slot] = pcx_load(assetPaths[slot]);
+    PixelBudget one{PCX_MAX_PIXELS};
+    slot_load(slot, one);
 }
 
 void slot_load(std::int32_t slot, PixelBudget& budget) {
