@@ -488,12 +488,6 @@ TEST_F(Recorder, AClosedPipeStopsTheRun) {
     const std::string fifo = dir + "/v.fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     std::size_t videoBytes = 0;
-    std::thread counter([&] {
-        const int fd = open(fifo.c_str(), O_RDONLY);
-        char buffer[1 << 16];
-        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) videoBytes += static_cast<std::size_t>(n);
-        if (fd >= 0) close(fd);
-    });
     int hashes[2];
     ASSERT_EQ(pipe(hashes), 0);
     fcntl(hashes[0], F_SETPIPE_SZ, 4096);  // about 120 lines
@@ -508,6 +502,15 @@ TEST_F(Recorder, AClosedPipeStopsTheRun) {
         _exit(99);
     }
     close(hashes[1]);
+    // The counter starts once the child exists: a thread alive at fork could
+    // hold an allocator lock (AddressSanitizer's is not released in the
+    // child), and the child allocates on its way to exec.
+    std::thread counter([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[1 << 16];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) videoBytes += static_cast<std::size_t>(n);
+        if (fd >= 0) close(fd);
+    });
     std::string first;
     for (char ch; first.find('\n') == std::string::npos && read(hashes[0], &ch, 1) == 1;) first += ch;
     close(hashes[0]);  // head -1 is done
