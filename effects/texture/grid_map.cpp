@@ -2,6 +2,8 @@
 // by forward differences, sampling a wrapped 256x256 CLUT texture.
 #include "effects/texture/grid_map.h"
 
+#include <cstddef>
+
 #include "bitmap/bitmap.h"
 #include "effects/texture/sine_tables.h"
 #include "runtime/dispatch.h"
@@ -50,6 +52,27 @@ BlockSteps block_steps(const GridPoint* g, std::int32_t gw) {
 typedef std::uint16_t Lanes __attribute__((vector_size(16)));
 constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
 
+// Calls f(c, lane c) for the eight lanes, in order. x86-64 reads one 16-bit
+// lane into a register in two steps (pextrw): four lanes at once, then a
+// shift and a zero extension each, leave the load ports to the texel and
+// palette reads that bound the mapper. NEON reads a lane in one step.
+template <class F>
+[[gnu::always_inline]] inline void for_each_lane(Lanes lanes, F f) {
+#if defined(__x86_64__)
+    typedef std::uint64_t Quads __attribute__((vector_size(16)));
+    const Quads quads = reinterpret_cast<Quads>(lanes);
+#pragma GCC unroll 2
+    for (int half = 0; half < 2; ++half) {
+        std::uint64_t four = quads[half];
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c, four >>= 16) f(4 * half + c, static_cast<std::uint32_t>(four & 0xFFFF));
+    }
+#else
+#pragma GCC unroll 8
+    for (int c = 0; c < 8; ++c) f(c, lanes[c]);
+#endif
+}
+
 inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
     return static_cast<std::uint16_t>(start) + LANE * static_cast<std::uint16_t>(step);
 }
@@ -60,13 +83,12 @@ inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
 // the next: a row costs two vector adds and three masks and shifts, then a
 // lane read, a texel load and a palette load per pixel.
 template <class Put>
-inline void map_block(const BlockSteps& s, std::int32_t dstOffset, std::int32_t dstWidth, Put put) {
+inline void map_block(const BlockSteps& s, std::ptrdiff_t dstOffset, std::int32_t dstWidth, Put put) {
     Lanes u = lanes(s.u, s.du), v = lanes(s.v, s.dv);
     const Lanes rowU = lanes(s.duL, s.ddu), rowV = lanes(s.dvL, s.ddv);
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
-        const Lanes texel = (v & 0xFF00) | (u >> 8);
-        for (int c = 0; c < 8; ++c) put(dstOffset + c, texel[c]);
+        for_each_lane((v & 0xFF00) | (u >> 8), [&](int c, std::uint32_t texel) { put(dstOffset + c, texel); });
         u += rowU;
         v += rowV;
         dstOffset += dstWidth;
@@ -141,9 +163,9 @@ WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
         std::uint32_t* out = dst->words();
-        map_blocks(dst, tile_grid, [=](std::int32_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
+        map_blocks(dst, tile_grid, [=](std::ptrdiff_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
     } else {
         std::uint8_t* out = dst->indices();
-        map_blocks(dst, tile_grid, [=](std::int32_t i, std::uint32_t texel) { out[i] = texels[texel]; });
+        map_blocks(dst, tile_grid, [=](std::ptrdiff_t i, std::uint32_t texel) { out[i] = texels[texel]; });
     }
 }
