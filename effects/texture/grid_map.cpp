@@ -82,27 +82,29 @@ inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
 // forward differences, so each lane moves by duL + c * ddu from one row to
 // the next: a row costs two vector adds and three masks and shifts, then a
 // lane read, a texel load and a palette load per pixel.
-template <class Put>
-inline void map_block(const BlockSteps& s, std::ptrdiff_t dstOffset, std::int32_t dstWidth, Put put) {
+template <class Pixel, class Sample>
+inline void map_block(const BlockSteps& s, Pixel* row, std::ptrdiff_t stride, Sample sample) {
     Lanes u = lanes(s.u, s.du), v = lanes(s.v, s.dv);
     const Lanes rowU = lanes(s.duL, s.ddu), rowV = lanes(s.dvL, s.ddv);
 #pragma GCC unroll 8
     for (int r = 0; r < 8; ++r) {
-        for_each_lane((v & 0xFF00) | (u >> 8), [&](int c, std::uint32_t texel) { put(dstOffset + c, texel); });
+        for_each_lane((v & 0xFF00) | (u >> 8), [&](int c, std::uint32_t texel) { row[c] = sample(texel); });
         u += rowU;
         v += rowV;
-        dstOffset += dstWidth;
+        row += stride;
     }
 }
 
 // Block by block, top to bottom and left to right. Inlined into each copy of
 // grid_map, so that the AVX2 copy draws with AVX2.
-template <class Put>
-[[gnu::always_inline]] inline void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
+template <class Pixel, class Sample>
+[[gnu::always_inline]] inline void map_blocks(Pixel* out, std::int32_t width, std::int32_t height,
+                                              const TileGrid& tile_grid, Sample sample) {
+    const std::int32_t bw = width >> 3, bh = height >> 3, gw = bw + 1;
     for (std::int32_t by = 0; by < bh; ++by) {
+        Pixel* row = out + std::ptrdiff_t{by} * 8 * width;
         for (std::int32_t bx = 0; bx < bw; ++bx)
-            map_block(block_steps(&tile_grid[by * gw + bx], gw), (by * 8) * dst->width + bx * 8, dst->width, put);
+            map_block(block_steps(&tile_grid[by * gw + bx], gw), row + bx * 8, width, sample);
     }
 }
 #else
@@ -115,21 +117,21 @@ constexpr std::int32_t MAX_ROW_BLOCKS = TILE_GRID_POINTS / 2 - 1;
 // u, v, their steps and the pointers, which fit the registers of a 32-bit
 // ARM; block by block, the 8x8 unrolled loop keeps every block's steps live
 // and spills them.
-template <class Put>
-void map_blocks(const Bitmap* dst, const TileGrid& tile_grid, Put put) {
-    const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3, gw = bw + 1;
+template <class Pixel, class Sample>
+void map_blocks(Pixel* out, std::int32_t width, std::int32_t height, const TileGrid& tile_grid, Sample sample) {
+    const std::int32_t bw = width >> 3, bh = height >> 3, gw = bw + 1;
     if (bh == 0) return;
     BlockSteps steps[MAX_ROW_BLOCKS];
     for (std::int32_t by = 0; by < bh; ++by) {
         for (std::int32_t bx = 0; bx < bw; ++bx) steps[bx] = block_steps(&tile_grid[by * gw + bx], gw);
         for (std::int32_t y = by * 8; y < by * 8 + 8; ++y) {
-            std::int32_t at = y * dst->width;
+            Pixel* at = out + std::ptrdiff_t{y} * width;
             for (std::int32_t bx = 0; bx < bw; ++bx, at += 8) {
                 BlockSteps& s = steps[bx];
                 std::uint32_t u = s.u, v = s.v;
                 const std::uint32_t du = s.du, dv = s.dv;
                 for (int c = 0; c < 8; ++c) {
-                    put(at + c, texel_at(u, v));
+                    at[c] = sample(texel_at(u, v));
                     u += du;
                     v += dv;
                 }
@@ -162,10 +164,9 @@ WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
     const std::uint8_t* texels = src->indices();
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
-        std::uint32_t* out = dst->words();
-        map_blocks(dst, tile_grid, [=](std::ptrdiff_t i, std::uint32_t texel) { out[i] = palette[texels[texel]]; });
+        map_blocks(dst->words(), dst->width, dst->height, tile_grid,
+                   [=](std::uint32_t texel) { return palette[texels[texel]]; });
     } else {
-        std::uint8_t* out = dst->indices();
-        map_blocks(dst, tile_grid, [=](std::ptrdiff_t i, std::uint32_t texel) { out[i] = texels[texel]; });
+        map_blocks(dst->indices(), dst->width, dst->height, tile_grid, [=](std::uint32_t texel) { return texels[texel]; });
     }
 }
