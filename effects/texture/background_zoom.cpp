@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "effects/texture/lanes.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -125,17 +126,34 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     const std::uint8_t* texels2 = src2->indices();
     std::uint32_t* out = dst->words();
     const std::int32_t wd = dst->width;
+#if HAVE_VECTOR_UNITS
+    // Both layers' columns in one 16-bit entry (they are below 128), eight
+    // entries to a vector: a pixel then takes its two columns from a register
+    // instead of two loads, which leaves the load ports to the texels and
+    // palettes.
+    std::uint16_t columns[ZOOM_MAX_WIDTH];
+    for (std::int32_t x = 0; x < wd; ++x) columns[x] = static_cast<std::uint16_t>(column1[x] | column2[x] << 8);
+#endif
     float v1 = driftS * z1 - (h1 * z1) * 0.5f;
     float v2 = driftS * z2 - (h2 * z2) * 0.5f;
-    for (std::int32_t y = 0; y < dst->height; ++y) {
+    for (std::int32_t y = 0; y < dst->height; ++y, out += wd) {
         const std::uint8_t* row1 = texels1 + wrap128(v1) * 128;
         const std::uint8_t* row2 = texels2 + wrap128(v2) * 128;
         // Never carries out of a channel while b <= 1: the two palettes' shares
         // of a channel add up to at most 63.
+        const auto pixel = [&](std::int32_t x1, std::int32_t x2) { return palette1[row1[x1]] + palette2[row2[x2]]; };
+        std::int32_t x = 0;
+#if HAVE_VECTOR_UNITS
+        for (; x + 8 <= wd; x += 8) {
+            texture_lanes::Lanes both;
+            std::memcpy(&both, columns + x, sizeof both);
+            texture_lanes::for_each_lane(both, [&](int c, std::uint32_t xs) { out[x + c] = pixel(xs & 0xFF, xs >> 8); });
+        }
+#endif
         // Four pixels per turn: the loop's own count and branch were a
         // quarter of its instructions.
 #pragma GCC unroll 4
-        for (std::int32_t x = 0; x < wd; ++x) *out++ = palette1[row1[column1[x]]] + palette2[row2[column2[x]]];
+        for (; x < wd; ++x) out[x] = pixel(column1[x], column2[x]);
         v1 += dy1;
         v2 += dy2;
     }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "bitmap/bitmap.h"
+#include "effects/texture/lanes.h"
 #include "effects/texture/sine_tables.h"
 #include "runtime/dispatch.h"
 #include "runtime/fatal.h"
@@ -49,29 +50,9 @@ BlockSteps block_steps(const GridPoint* g, std::int32_t gw) {
 // The low 16 bits of eight coordinates, one lane per pixel of a block row.
 // Sampling reads bits 8-15 only, and the low 16 bits of a wrapping sum depend
 // only on the low 16 bits of its terms, so 16-bit lanes give the same texels.
-typedef std::uint16_t Lanes __attribute__((vector_size(16)));
+using texture_lanes::for_each_lane;
+using texture_lanes::Lanes;
 constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
-
-// Calls f(c, lane c) for the eight lanes, in order. x86-64 reads one 16-bit
-// lane into a register in two steps (pextrw): four lanes at once, then a
-// shift and a zero extension each, leave the load ports to the texel and
-// palette reads that bound the mapper. NEON reads a lane in one step.
-template <class F>
-[[gnu::always_inline]] inline void for_each_lane(Lanes lanes, F f) {
-#if defined(__x86_64__)
-    typedef std::uint64_t Quads __attribute__((vector_size(16)));
-    const Quads quads = reinterpret_cast<Quads>(lanes);
-#pragma GCC unroll 2
-    for (int half = 0; half < 2; ++half) {
-        std::uint64_t four = quads[half];
-#pragma GCC unroll 4
-        for (int c = 0; c < 4; ++c, four >>= 16) f(4 * half + c, static_cast<std::uint32_t>(four & 0xFFFF));
-    }
-#else
-#pragma GCC unroll 8
-    for (int c = 0; c < 8; ++c) f(c, lanes[c]);
-#endif
-}
 
 inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
     return static_cast<std::uint16_t>(start) + LANE * static_cast<std::uint16_t>(step);

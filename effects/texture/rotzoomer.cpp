@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "effects/texture/lanes.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -23,19 +24,28 @@ Direction direction(float degrees) {
 }
 
 // 14-bit texel address: column in bits 0-6, row in bits 7-13.
-inline std::int32_t address(float u, float v) {
-    return (trunc_i32(u) & 127) + (trunc_i32(v) & 127) * 128;
+inline std::uint16_t address(float u, float v) {
+    return static_cast<std::uint16_t>((trunc_i32(u) & 127) + (trunc_i32(v) & 127) * 128);
 }
 
 // Adding a column entry to a row entry lets the column parts carry into the
 // row part (column 127 + 1 is column 0 of the next row); the mask wraps the
-// row. Pixel loops below keep exactly that.
-template <class Put>
-void map_pixels(const std::int32_t* column, const std::int32_t* row, std::int32_t w, std::int32_t h, Put put) {
-    std::int32_t i = 0;
-    for (std::int32_t y = 0; y < h; ++y) {
-        const std::int32_t r = row[y];
-        for (std::int32_t x = 0; x < w; ++x) put(i++, (r + column[x]) & 16383);
+// row. Only the low 14 bits of a sum count, so 16-bit entries and sums give
+// the same addresses; with vector units eight sums are one vector add.
+template <class Pixel, class Sample>
+void map_pixels(const std::uint16_t* column, const std::uint16_t* row, std::int32_t w, std::int32_t h, Pixel* out,
+                Sample sample) {
+    for (std::int32_t y = 0; y < h; ++y, out += w) {
+        const std::uint16_t r = row[y];
+        std::int32_t x = 0;
+#if HAVE_VECTOR_UNITS
+        for (; x + 8 <= w; x += 8) {
+            texture_lanes::Lanes at;
+            std::memcpy(&at, column + x, sizeof at);
+            texture_lanes::for_each_lane((at + r) & 16383, [&](int c, std::uint32_t a) { out[x + c] = sample(a); });
+        }
+#endif
+        for (; x < w; ++x) out[x] = sample((r + column[x]) & 16383);
     }
 }
 }  // namespace
@@ -71,7 +81,7 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     const float dvRow = 2.0f * ((scale * c.s - av) / static_cast<float>(hd));
     const float uStart = au + 32.0f, vStart = av + 32.0f;
 
-    std::int32_t column[ROTZOOMER_MAX_SIZE], row[ROTZOOMER_MAX_SIZE];
+    std::uint16_t column[ROTZOOMER_MAX_SIZE], row[ROTZOOMER_MAX_SIZE];
     float u = uStart, v = vStart;
     for (std::int32_t x = 0; x < wd; ++x) {
         column[x] = address(u, v);
@@ -89,16 +99,13 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     if (clutToTrue) {
         const std::uint8_t* texels = src1->indices();
         const std::uint32_t* palette = src1->palette;
-        std::uint32_t* out = dst->words();
-        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = palette[texels[at]]; });
+        map_pixels(column, row, wd, hd, dst->words(), [=](std::uint32_t at) { return palette[texels[at]]; });
     } else if (trueToTrue) {
         const std::uint32_t* texels = src1->words();
-        std::uint32_t* out = dst->words();
-        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = texels[at]; });
+        map_pixels(column, row, wd, hd, dst->words(), [=](std::uint32_t at) { return texels[at]; });
     } else {
         const std::uint8_t* texels = src1->indices();
-        std::uint8_t* out = dst->indices();
-        map_pixels(column, row, wd, hd, [=](std::int32_t i, std::int32_t at) { out[i] = texels[at]; });
+        map_pixels(column, row, wd, hd, dst->indices(), [=](std::uint32_t at) { return texels[at]; });
         std::memcpy(dst->palette, src1->palette, 256 * sizeof(std::uint32_t));
     }
 }
