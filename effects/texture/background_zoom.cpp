@@ -145,9 +145,9 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         std::int32_t x = 0;
 #if HAVE_VECTOR_UNITS
         for (; x + 8 <= wd; x += 8) {
-            texture_lanes::Lanes both;
+            lanes16::Lanes both;
             std::memcpy(&both, columns + x, sizeof both);
-            texture_lanes::for_each_lane(both, [&](int c, std::uint32_t xs) { out[x + c] = pixel(xs & 0xFF, xs >> 8); });
+            lanes16::for_each_lane(both, [&](int c, std::uint32_t xs) { out[x + c] = pixel(xs & 0xFF, xs >> 8); });
         }
 #endif
         // Four pixels per turn: the loop's own count and branch were a

@@ -50,8 +50,8 @@ BlockSteps block_steps(const GridPoint* g, std::int32_t gw) {
 // The low 16 bits of eight coordinates, one lane per pixel of a block row.
 // Sampling reads bits 8-15 only, and the low 16 bits of a wrapping sum depend
 // only on the low 16 bits of its terms, so 16-bit lanes give the same texels.
-using texture_lanes::for_each_lane;
-using texture_lanes::Lanes;
+using lanes16::for_each_lane;
+using lanes16::Lanes;
 constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
 
 inline Lanes lanes(std::uint32_t start, std::uint32_t step) {

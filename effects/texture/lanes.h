@@ -6,7 +6,7 @@
 #include "runtime/dispatch.h"
 
 #if HAVE_VECTOR_UNITS
-namespace texture_lanes {
+namespace lanes16 {
 
 typedef std::uint16_t Lanes __attribute__((vector_size(16)));
 
@@ -31,5 +31,5 @@ template <class F>
 #endif
 }
 
-}  // namespace texture_lanes
+}  // namespace lanes16
 #endif

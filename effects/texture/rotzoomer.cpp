@@ -40,9 +40,9 @@ void map_pixels(const std::uint16_t* column, const std::uint16_t* row, std::int3
         std::int32_t x = 0;
 #if HAVE_VECTOR_UNITS
         for (; x + 8 <= w; x += 8) {
-            texture_lanes::Lanes at;
+            lanes16::Lanes at;
             std::memcpy(&at, column + x, sizeof at);
-            texture_lanes::for_each_lane((at + r) & 16383, [&](int c, std::uint32_t a) { out[x + c] = sample(a); });
+            lanes16::for_each_lane((at + r) & 16383, [&](int c, std::uint32_t a) { out[x + c] = sample(a); });
         }
 #endif
         for (; x < w; ++x) out[x] = sample((r + column[x]) & 16383);
