@@ -126,11 +126,12 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     const std::uint8_t* texels2 = src2->indices();
     std::uint32_t* out = dst->words();
     const std::int32_t wd = dst->width;
-#if HAVE_VECTOR_UNITS
+#if defined(__x86_64__)
     // Both layers' columns in one 16-bit entry (they are below 128), eight
     // entries to a vector: a pixel then takes its two columns from a register
     // instead of two loads, which leaves the load ports to the texels and
-    // palettes.
+    // palettes. A 32-bit ARM keeps the two loads: the lane reads cost it more
+    // instructions than they save.
     std::uint16_t columns[ZOOM_MAX_WIDTH];
     for (std::int32_t x = 0; x < wd; ++x) columns[x] = static_cast<std::uint16_t>(column1[x] | column2[x] << 8);
 #endif
@@ -143,7 +144,7 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         // of a channel add up to at most 63.
         const auto pixel = [&](std::int32_t x1, std::int32_t x2) { return palette1[row1[x1]] + palette2[row2[x2]]; };
         std::int32_t x = 0;
-#if HAVE_VECTOR_UNITS
+#if defined(__x86_64__)
         for (; x + 8 <= wd; x += 8) {
             lanes16::Lanes both;
             std::memcpy(&both, columns + x, sizeof both);
