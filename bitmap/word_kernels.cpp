@@ -119,3 +119,13 @@ WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bo
         left = pair;
     }
 }
+
+void words_map_bytes(const std::uint32_t* words, const std::uint8_t* byteMap, std::uint32_t* out, std::int32_t n) {
+    // Byte by byte, the same in either byte order: a load, a table load and a
+    // store each, where a compiler's emulated gathers of whole words took
+    // twice the instructions.
+    const auto* from = reinterpret_cast<const std::uint8_t*>(words);
+    auto* to = reinterpret_cast<std::uint8_t*>(out);
+#pragma GCC unroll 8
+    for (std::int64_t i = 0; i < std::int64_t{n} * 4; ++i) to[i] = byteMap[from[i]];
+}

@@ -35,3 +35,8 @@ void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const std
 // The 2x2 box of two rows: with p[x] = top[x] + bottom[x] and p[-1] = 0,
 // out[x] = ((p[x - 1] + p[x]) >> 2) & CHANNEL_MASK, any words. out may be top.
 void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, std::int32_t n);
+
+// out[i] = words[i] with each of its four bytes b replaced by byteMap[b]: a
+// palette faded by a level, through the 256 results worked out once. out may
+// be words.
+void words_map_bytes(const std::uint32_t* words, const std::uint8_t* byteMap, std::uint32_t* out, std::int32_t n);

@@ -3,10 +3,10 @@
 #include "effects/compositing/copy_blit.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -56,14 +56,9 @@ float fade_level(const CopyFadeParams& r, float f, std::int32_t elapsedUs) {
 
 void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out) {
     // The same level for every byte: scale each of the 256 byte values once.
-    std::array<std::uint32_t, 256> scaled;
-    for (std::uint32_t b = 0; b < 256; ++b)
-        scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
-    for (int i = 0; i < 256; ++i) {
-        const std::uint32_t e = palette[i];
-        out[i] = scaled[e & 0xff] | scaled[(e >> 8) & 0xff] << 8 | scaled[(e >> 16) & 0xff] << 16 |
-                 scaled[e >> 24] << 24;
-    }
+    std::uint8_t scaled[256];
+    for (int b = 0; b < 256; ++b) scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
+    words_map_bytes(palette, scaled, out, 256);
 }
 
 bool copytrans_depths_ok(const Bitmap* src, const Bitmap* dst) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "effects/texture/lanes.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
@@ -33,17 +34,6 @@ inline std::uint8_t to_byte(float value) {
 
 using Palette = std::array<std::uint32_t, 256>;
 
-// Applies a byte map to each of the four bytes of all 256 palette words.
-void map_palette_bytes(const std::uint32_t* from, Palette& to, const std::uint8_t* byteMap) {
-    for (int e = 0; e < 256; ++e) {
-        const std::uint32_t w = from[e];
-        to[e] = static_cast<std::uint32_t>(byteMap[w & 0xFF]) |
-                static_cast<std::uint32_t>(byteMap[(w >> 8) & 0xFF]) << 8 |
-                static_cast<std::uint32_t>(byteMap[(w >> 16) & 0xFF]) << 16 |
-                static_cast<std::uint32_t>(byteMap[w >> 24]) << 24;
-    }
-}
-
 // The two palettes of a frame, each picture's share of the crossfade.
 struct FadedPalettes {
     Palette palette1;
@@ -62,8 +52,8 @@ FadedPalettes fade_palettes(const std::uint32_t* from1, const std::uint32_t* fro
         map2[i] = to_byte(static_cast<float>(fade[i]) * b);
     }
     FadedPalettes faded;
-    map_palette_bytes(from1, faded.palette1, map1);
-    map_palette_bytes(from2, faded.palette2, map2);
+    words_map_bytes(from1, map1, faded.palette1.data(), 256);
+    words_map_bytes(from2, map2, faded.palette2.data(), 256);
     return faded;
 }
 

@@ -175,4 +175,23 @@ TEST(WordKernels, BoxRowOnAnyWordsApartAndInPlace) {
     }
 }
 
+// A byte map that tells the four bytes apart (byte b to 255 - b), on any
+// words, apart and in place.
+TEST(WordKernels, MapBytesReplacesEachByteOfAnyWord) {
+    std::uint8_t map[256];
+    for (int b = 0; b < 256; ++b) map[b] = static_cast<std::uint8_t>(255 - b);
+    std::mt19937 rng(17);
+    for (const std::int32_t n : LENGTHS) {
+        const Words in = random_words(rng, n, 0xFFFFFFFFu);
+        Words want(n);
+        for (std::int32_t i = 0; i < n; ++i) want[i] = ~in[i];
+        Words out(n);
+        words_map_bytes(in.data(), map, out.data(), n);
+        EXPECT_EQ(out, want) << "length " << n;
+        Words inPlace = in;
+        words_map_bytes(inPlace.data(), map, inPlace.data(), n);
+        EXPECT_EQ(inPlace, want) << "in place, length " << n;
+    }
+}
+
 }  // namespace
