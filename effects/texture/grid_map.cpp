@@ -18,12 +18,6 @@ inline std::int32_t diff(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
 }
 
-// The texel at coordinate (u, v): row from bits 8-15 of v (times 256 is the
-// mask itself), column from bits 8-15 of u.
-inline std::uint32_t texel_at(std::uint32_t u, std::uint32_t v) {
-    return (v & 0xFF00u) + ((u >> 8) & 0xFFu);
-}
-
 // The forward differences of one block, as unsigned words that wrap.
 struct BlockSteps {
     std::uint32_t u, v;      // coordinate of the top-left pixel
@@ -89,6 +83,12 @@ template <class Pixel, class Sample>
     }
 }
 #else
+// The texel at coordinate (u, v): row from bits 8-15 of v (times 256 is the
+// mask itself), column from bits 8-15 of u.
+inline std::uint32_t texel_at(std::uint32_t u, std::uint32_t v) {
+    return (v & 0xFF00u) + ((u >> 8) & 0xFFu);
+}
+
 // A grid row of at least two points across needs a second row of points
 // below it, so no drawn row holds more blocks than this.
 constexpr std::int32_t MAX_ROW_BLOCKS = TILE_GRID_POINTS / 2 - 1;
