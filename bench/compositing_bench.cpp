@@ -2,7 +2,9 @@
 // every frame, each beside two floors measured in the same run: a plain
 // streaming loop over the same 160 x 128 words (the floor of the word
 // kernels) and a palette lookup over the same pixels (the floor of the blits,
-// whose lookups cannot be vectorised); the ratios are printed at the end.
+// whose lookups cannot be vectorised), and for the crossfade, which reads two
+// pictures a pixel, two lookups a pixel added; the ratios are printed at the
+// end.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -55,6 +57,17 @@ void BM_PaletteLookup(benchmark::State& state) {
     bitmap_destroy(screen);
 }
 BENCHMARK(BM_PaletteLookup);
+
+void BM_TwoLookups(benchmark::State& state) {
+    Bitmap* clut1 = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_CLUT, 16);
+    Bitmap* clut2 = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_CLUT, 17);
+    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 18);
+    bench::two_lookups_frames(state, clut1, clut2, screen);
+    bitmap_destroy(clut1);
+    bitmap_destroy(clut2);
+    bitmap_destroy(screen);
+}
+BENCHMARK(BM_TwoLookups);
 
 // In place onto the screen, as the timeline uses them (the blur reads the
 // screen alone).
@@ -128,5 +141,7 @@ BENCHMARK(BM_copyadd);
 int main(int argc, char** argv) {
     return bench::run_with_ratios(argc, argv,
                                   {{"BM_streaming_baseline", "the streaming loop dst[i] = a[i] + b[i] over 160 x 128 words"},
-                                   {"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"}});
+                                   {"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"},
+                                   {"BM_TwoLookups", "two palette lookups a pixel, added, over a 160 x 128 destination",
+                                    {"BM_copyxfade_scroller"}}});
 }

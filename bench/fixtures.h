@@ -30,19 +30,25 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
                                                      std::uint32_t* out, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) out[i] = palette[in[i]];
 }
+[[gnu::noinline]] WIDE_KERNEL static void lookup2_row(const std::uint8_t* in1, const std::uint32_t* palette1,
+                                                      const std::uint8_t* in2, const std::uint32_t* palette2,
+                                                      std::uint32_t* out, std::int32_t n) {
+    for (std::int32_t i = 0; i < n; ++i) out[i] = palette1[in1[i]] + palette2[in2[i]];
+}
 [[gnu::noinline]] WIDE_KERNEL static void add_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
                                                   std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) d[i] = a[i] + b[i];
 }
 
 // The pictures the effect benchmarks read, made on first use: two 128x128 and
-// one 256x256 CLUT picture, a 160x128 one for the palette-lookup floor, and a
+// one 256x256 CLUT picture, two 160x128 ones for the palette-lookup floors, and a
 // 160x128 truecolour screen.
 struct Pictures {
     Bitmap* pic128a = noise_picture(128, 128, 1);
     Bitmap* pic128b = noise_picture(128, 128, 2);
     Bitmap* pic256 = noise_picture(256, 256, 3);
     Bitmap* clut160 = noise_picture(160, 128, 4);
+    Bitmap* clut160b = noise_picture(160, 128, 5);
     Bitmap* screen = bitmap_create(160, 128, DEPTH_TRUE);
 };
 inline Pictures& pictures() {
@@ -56,6 +62,18 @@ inline void palette_lookup_frames(benchmark::State& state, const Bitmap* clut, B
     const std::int32_t pixels = clut->width * clut->height;
     for (auto _ : state) {
         lookup_row(clut->indices(), clut->palette, screen->words(), pixels);
+        benchmark::ClobberMemory();
+    }
+    count_pixels(state, pixels);
+}
+
+// Two palette reads per pixel, from two CLUT pictures of the screen's size,
+// added: the floor of the loops that sample two pictures a pixel (the
+// Background zoom's two layers, copyxfade's crossfade).
+inline void two_lookups_frames(benchmark::State& state, const Bitmap* clut1, const Bitmap* clut2, Bitmap* screen) {
+    const std::int32_t pixels = clut1->width * clut1->height;
+    for (auto _ : state) {
+        lookup2_row(clut1->indices(), clut1->palette, clut2->indices(), clut2->palette, screen->words(), pixels);
         benchmark::ClobberMemory();
     }
     count_pixels(state, pixels);

@@ -1,6 +1,8 @@
 // Frame costs of the texture-mapping effects on a 160 x 128 truecolour
 // destination, each beside a plain palette-lookup loop over the same
-// destination measured in the same run; prints the ratios at the end.
+// destination measured in the same run, and the Background zoom, which
+// samples two layers a pixel, also beside a loop of two lookups a pixel;
+// prints the ratios at the end.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,6 +29,10 @@ using bench::pictures;
 
 void BM_PaletteLookup(benchmark::State& state) {
     bench::palette_lookup_frames(state, pictures().clut160, pictures().screen);
+}
+
+void BM_TwoLookups(benchmark::State& state) {
+    bench::two_lookups_frames(state, pictures().clut160, pictures().clut160b, pictures().screen);
 }
 
 // Renders through an effect's operations, one frame step further each time.
@@ -68,6 +74,7 @@ void BM_GridMap(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PaletteLookup);
+BENCHMARK(BM_TwoLookups);
 BENCHMARK(BM_BackgroundZoom);
 BENCHMARK(BM_Rotzoomer);
 BENCHMARK(BM_Twirl);
@@ -78,5 +85,8 @@ BENCHMARK(BM_GridMap);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::run_with_ratios(argc, argv, {{"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"}});
+    return bench::run_with_ratios(
+        argc, argv,
+        {{"BM_PaletteLookup", "a palette lookup over a 160 x 128 destination"},
+         {"BM_TwoLookups", "two palette lookups a pixel, added, over a 160 x 128 destination", {"BM_BackgroundZoom"}}});
 }
