@@ -2,7 +2,9 @@
 // by forward differences, sampling a wrapped 256x256 CLUT texture.
 #include "effects/texture/grid_map.h"
 
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 #include "bitmap/bitmap.h"
 #include "effects/texture/lanes.h"
@@ -11,6 +13,84 @@
 #include "runtime/fatal.h"
 
 namespace {
+// A block's corners tl, tr, bl and br give its forward differences, each a
+// difference of two coordinates shifted right by 3 (a block is 8 pixels):
+// du, dv = (tr - tl) >> 3 along its first row, duL, dvL = (bl - tl) >> 3
+// down its left edge, and ddu, ddv = ((br - bl) >> 3 - du) >> 3, the change
+// of the pixel step from one row to the next. Coordinates wrap in two's
+// complement: differences and running sums wrap as unsigned words, and the
+// shifts are arithmetic (-1 >> 3 is -1).
+
+#if HAVE_VECTOR_UNITS
+// The low 16 bits of eight coordinates, one lane per pixel of a block row.
+// Sampling reads bits 8-15 only, and the low 16 bits of a wrapping sum depend
+// only on the low 16 bits of its terms, so 16-bit lanes give the same texels.
+using lanes16::for_each_lane;
+using lanes16::Lanes;
+constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Four 32-bit coordinates or differences: the forward differences of a block
+// are worked out two points at a time, u beside v.
+typedef std::uint32_t Words __attribute__((vector_size(16)));
+typedef std::int32_t SignedWords __attribute__((vector_size(16)));
+
+// (a - b) >> 3 on each lane, the difference wrapping and the shift
+// arithmetic.
+inline Words eighth_of_difference(Words a, Words b) { return Words(SignedWords(a - b) >> 3); }
+
+// start + c * step on lane c, from the low 16 bits of lane S of starts and of
+// lane T of steps.
+template <int S, int T>
+inline Lanes lanes(Words starts, Words steps) {
+    static_assert(std::endian::native == std::endian::little, "16-bit lane 2k is the low half of 32-bit lane k");
+    const Lanes start = reinterpret_cast<Lanes>(starts), step = reinterpret_cast<Lanes>(steps);
+    return __builtin_shufflevector(start, start, 2 * S, 2 * S, 2 * S, 2 * S, 2 * S, 2 * S, 2 * S, 2 * S) +
+           LANE * __builtin_shufflevector(step, step, 2 * T, 2 * T, 2 * T, 2 * T, 2 * T, 2 * T, 2 * T, 2 * T);
+}
+
+// One 8x8 block, a row at a time. Pixel (r, c) lies at
+// u + r * duL + c * (du + r * ddu), modulo 2^32 like the running sums of the
+// forward differences, so each lane moves by duL + c * ddu from one row to
+// the next: a row costs two vector adds and three masks and shifts, then a
+// lane read, a texel load and a palette load per pixel. The block's corners
+// are two loads of two points each (u and v side by side), and its
+// differences come out two at a time, u's beside v's.
+template <class Pixel, class Sample>
+inline void map_block(const GridPoint* g, std::int32_t gw, Pixel* row, std::ptrdiff_t stride, Sample sample) {
+    static_assert(sizeof(GridPoint) == 8, "u and v side by side, points one after the other");
+    Words top, bottom;  // tl.u tl.v tr.u tr.v, bl.u bl.v br.u br.v
+    std::memcpy(&top, g, sizeof top);
+    std::memcpy(&bottom, g + gw, sizeof bottom);
+    // du dv duL dvL: right and down from the top-left point.
+    const Words first = eighth_of_difference(__builtin_shufflevector(top, bottom, 2, 3, 4, 5),
+                                             __builtin_shufflevector(top, top, 0, 1, 0, 1));
+    // ddu ddv: how the bottom row's step differs from the top row's.
+    const Words change = eighth_of_difference(
+        eighth_of_difference(__builtin_shufflevector(bottom, bottom, 2, 3, 2, 3), bottom), first);
+    Lanes u = lanes<0, 0>(top, first), v = lanes<1, 1>(top, first);
+    const Lanes rowU = lanes<2, 0>(first, change), rowV = lanes<3, 1>(first, change);
+#pragma GCC unroll 8
+    for (int r = 0; r < 8; ++r) {
+        for_each_lane((v & 0xFF00) | (u >> 8), [&](int c, std::uint32_t texel) { row[c] = sample(texel); });
+        u += rowU;
+        v += rowV;
+        row += stride;
+    }
+}
+
+// Block by block, top to bottom and left to right. Inlined into each copy of
+// grid_map, so that the AVX2 copy draws with AVX2.
+template <class Pixel, class Sample>
+[[gnu::always_inline]] inline void map_blocks(Pixel* out, std::int32_t width, std::int32_t height,
+                                              const TileGrid& tile_grid, Sample sample) {
+    const std::int32_t bw = width >> 3, bh = height >> 3, gw = bw + 1;
+    for (std::int32_t by = 0; by < bh; ++by) {
+        Pixel* row = out + std::ptrdiff_t{by} * 8 * width;
+        for (std::int32_t bx = 0; bx < bw; ++bx)
+            map_block(&tile_grid[by * gw + bx], gw, row + bx * 8, width, sample);
+    }
+}
+#else
 // Coordinates wrap in two's complement: differences and running sums are taken
 // on unsigned words (no overflow), then read back as signed for the floor
 // shifts (-1 >> 3 is -1).
@@ -40,49 +120,6 @@ BlockSteps block_steps(const GridPoint* g, std::int32_t gw) {
             static_cast<std::uint32_t>(diff(diff(br.v, bl.v) >> 3, dv) >> 3)};
 }
 
-#if HAVE_VECTOR_UNITS
-// The low 16 bits of eight coordinates, one lane per pixel of a block row.
-// Sampling reads bits 8-15 only, and the low 16 bits of a wrapping sum depend
-// only on the low 16 bits of its terms, so 16-bit lanes give the same texels.
-using lanes16::for_each_lane;
-using lanes16::Lanes;
-constexpr Lanes LANE = {0, 1, 2, 3, 4, 5, 6, 7};
-
-inline Lanes lanes(std::uint32_t start, std::uint32_t step) {
-    return static_cast<std::uint16_t>(start) + LANE * static_cast<std::uint16_t>(step);
-}
-
-// One 8x8 block, a row at a time. Pixel (r, c) lies at
-// u + r * duL + c * (du + r * ddu), modulo 2^32 like the running sums of the
-// forward differences, so each lane moves by duL + c * ddu from one row to
-// the next: a row costs two vector adds and three masks and shifts, then a
-// lane read, a texel load and a palette load per pixel.
-template <class Pixel, class Sample>
-inline void map_block(const BlockSteps& s, Pixel* row, std::ptrdiff_t stride, Sample sample) {
-    Lanes u = lanes(s.u, s.du), v = lanes(s.v, s.dv);
-    const Lanes rowU = lanes(s.duL, s.ddu), rowV = lanes(s.dvL, s.ddv);
-#pragma GCC unroll 8
-    for (int r = 0; r < 8; ++r) {
-        for_each_lane((v & 0xFF00) | (u >> 8), [&](int c, std::uint32_t texel) { row[c] = sample(texel); });
-        u += rowU;
-        v += rowV;
-        row += stride;
-    }
-}
-
-// Block by block, top to bottom and left to right. Inlined into each copy of
-// grid_map, so that the AVX2 copy draws with AVX2.
-template <class Pixel, class Sample>
-[[gnu::always_inline]] inline void map_blocks(Pixel* out, std::int32_t width, std::int32_t height,
-                                              const TileGrid& tile_grid, Sample sample) {
-    const std::int32_t bw = width >> 3, bh = height >> 3, gw = bw + 1;
-    for (std::int32_t by = 0; by < bh; ++by) {
-        Pixel* row = out + std::ptrdiff_t{by} * 8 * width;
-        for (std::int32_t bx = 0; bx < bw; ++bx)
-            map_block(block_steps(&tile_grid[by * gw + bx], gw), row + bx * 8, width, sample);
-    }
-}
-#else
 // The texel at coordinate (u, v): row from bits 8-15 of v (times 256 is the
 // mask itself), column from bits 8-15 of u.
 inline std::uint32_t texel_at(std::uint32_t u, std::uint32_t v) {
