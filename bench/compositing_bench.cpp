@@ -38,14 +38,21 @@ Bitmap* random_bitmap(int w, int h, int depth, std::uint32_t seed) {
     return b;
 }
 
-void BM_streaming_baseline(benchmark::State& state) {
-    Bitmap* a = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 1);
-    Bitmap* b = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 2);
-    Bitmap* d = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 3);
-    bench::streaming_frames(state, a, b, d);
+// A floor that reads two pictures of the given depth into a truecolour
+// screen, all three random from seed on.
+void two_input_floor(benchmark::State& state, std::int32_t depth, std::uint32_t seed,
+                     void (*frames)(benchmark::State&, const Bitmap*, const Bitmap*, Bitmap*)) {
+    Bitmap* a = random_bitmap(SCREEN_W, SCREEN_H, depth, seed);
+    Bitmap* b = random_bitmap(SCREEN_W, SCREEN_H, depth, seed + 1);
+    Bitmap* d = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, seed + 2);
+    frames(state, a, b, d);
     bitmap_destroy(a);
     bitmap_destroy(b);
     bitmap_destroy(d);
+}
+
+void BM_streaming_baseline(benchmark::State& state) {
+    two_input_floor(state, DEPTH_TRUE, 1, bench::streaming_frames);
 }
 BENCHMARK(BM_streaming_baseline);
 
@@ -58,15 +65,7 @@ void BM_PaletteLookup(benchmark::State& state) {
 }
 BENCHMARK(BM_PaletteLookup);
 
-void BM_TwoLookups(benchmark::State& state) {
-    Bitmap* clut1 = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_CLUT, 16);
-    Bitmap* clut2 = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_CLUT, 17);
-    Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 18);
-    bench::two_lookups_frames(state, clut1, clut2, screen);
-    bitmap_destroy(clut1);
-    bitmap_destroy(clut2);
-    bitmap_destroy(screen);
-}
+void BM_TwoLookups(benchmark::State& state) { two_input_floor(state, DEPTH_CLUT, 16, bench::two_lookups_frames); }
 BENCHMARK(BM_TwoLookups);
 
 // In place onto the screen, as the timeline uses them (the blur reads the
