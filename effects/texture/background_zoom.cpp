@@ -138,7 +138,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         for (; x + 8 <= wd; x += 8) {
             lanes16::Lanes both;
             std::memcpy(&both, columns + x, sizeof both);
-            lanes16::for_each_lane<lanes16::LaneRead::MIXED>(both, [&](int c, std::uint32_t xs) { out[x + c] = pixel(xs & 0xFF, xs >> 8); });
+            lanes16::for_each_lane<lanes16::LaneRead::MIXED>(
+                both, [&](int c, std::uint32_t xs) { out[x + c] = pixel(xs & 0xFF, xs >> 8); });
         }
 #endif
         // Four pixels per turn: the loop's own count and branch were a
