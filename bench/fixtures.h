@@ -24,6 +24,14 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
     return b;
 }
 
+// The streaming floor is built for AVX-512 as well, the width of the palette
+// lookups on processors with byte permutes (bitmap/word_kernels.h).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(SIXBIT_BASELINE_ONLY)
+#define STREAMING_FLOOR __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define STREAMING_FLOOR WIDE_KERNEL
+#endif
+
 // The loops themselves, out of line so that nothing of the benchmark loop
 // around them is folded in.
 [[gnu::noinline]] WIDE_KERNEL static void lookup_row(const std::uint8_t* in, const std::uint32_t* palette,
@@ -35,7 +43,7 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
                                                       std::uint32_t* out, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) out[i] = palette1[in1[i]] + palette2[in2[i]];
 }
-[[gnu::noinline]] WIDE_KERNEL static void add_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
+[[gnu::noinline]] STREAMING_FLOOR static void add_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,
                                                   std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) d[i] = a[i] + b[i];
 }

@@ -23,14 +23,29 @@ void words_mean(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d
 // d[i] = ((3 * a[i] + b[i]) >> 2) & CHANNEL_MASK, any words.
 void words_mix31(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int64_t n);
 
+// A palette of 256 words made ready for the lookups below, once for all the
+// rows drawn through it. Where the processor has byte permutes
+// (runtime/dispatch.h), lookup_palette also splits the entries into four
+// planes of their bytes, which the lookups hold in registers to look up 64
+// pixels at a time (three planes where no entry has a fourth field);
+// elsewhere they read the words. The words must outlive the record; a
+// record made by hand with planar false reads the words.
+struct LookupPalette {
+    const std::uint32_t* words = nullptr;
+    bool planar = false;        // planes holds byte b of entry e at planes[b][e]
+    bool fourthFields = false;  // with planar: some entry's fourth field is not 0
+    alignas(64) std::uint8_t planes[4][256];
+};
+void lookup_palette(const std::uint32_t* words, LookupPalette* out);
+
 // out[i] = sat_add18(out[i], palette[index[i]]), for valid words and palettes.
-void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const std::uint32_t* palette,
+void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette,
                       std::int32_t n);
 // out[i] = sat_add18(out[i], first[index1[i]] + second[index2[i]]), for valid
 // words and palettes whose two entries' fields add up to at most 63 (two
 // palettes faded by complementary levels).
-void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const std::uint32_t* first,
-                       const std::uint8_t* index2, const std::uint32_t* second, std::int32_t n);
+void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
+                       const std::uint8_t* index2, const LookupPalette& second, std::int32_t n);
 
 // The 2x2 box of two rows: with p[x] = top[x] + bottom[x] and p[-1] = 0,
 // out[x] = ((p[x - 1] + p[x]) >> 2) & CHANNEL_MASK, any words. out may be top.

@@ -3,8 +3,9 @@
 // loop marked WIDE_KERNEL is compiled once more for AVX2 on x86-64, and the
 // copy the processor can run is chosen once, when the program is loaded
 // (GCC's function multi-versioning through an ifunc). Both copies compute the
-// same words: only integer loops are marked, and their results do not depend
-// on the vector width.
+// same words: the loops marked are integer loops, whose results do not
+// depend on the vector width, or float loops whose every step is one IEEE
+// operation per lane (products are never fused: -ffp-contract=off).
 #pragma once
 
 // Defining SIXBIT_BASELINE_ONLY (-DSIXBIT_BASELINE_ONLY in CMAKE_CXX_FLAGS)
@@ -24,6 +25,18 @@
 #else
 #define HAVE_VECTOR_UNITS 0
 #endif
+#endif
+
+// Byte permutes over 128-byte tables (x86-64's AVX-512 VBMI) look up 64
+// palette entries at once from four byte planes held in registers. Kernels
+// that use them are built for those instructions alone (BYTE_PERMUTE_KERNEL)
+// and run only where the processor reports them at run time; a build without
+// vector units, or one of the baseline copies alone, has none.
+#if HAVE_VECTOR_UNITS && defined(__x86_64__) && defined(__GNUC__) && !defined(SIXBIT_BASELINE_ONLY)
+#define HAVE_BYTE_PERMUTES 1
+#define BYTE_PERMUTE_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#else
+#define HAVE_BYTE_PERMUTES 0
 #endif
 
 // Placed before a loop whose stores never overlap its loads (nor one

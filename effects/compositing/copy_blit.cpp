@@ -7,6 +7,7 @@
 
 #include "bitmap/bitmap.h"
 #include "bitmap/word_kernels.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -54,10 +55,26 @@ float fade_level(const CopyFadeParams& r, float f, std::int32_t elapsedUs) {
     return level;
 }
 
+namespace {
+
+// The byte values times a level in 0..1: every product lies in 0..255, where
+// the plain conversion truncates like trunc_i32, in a loop the compiler
+// vectorises (one rounding per product at any width).
+WIDE_KERNEL void scale_bytes(float level, std::uint8_t* scaled) {
+    for (int b = 0; b < 256; ++b)
+        scaled[b] = static_cast<std::uint8_t>(static_cast<std::int32_t>(static_cast<float>(b) * level));
+}
+
+}  // namespace
+
 void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out) {
     // The same level for every byte: scale each of the 256 byte values once.
     std::uint8_t scaled[256];
-    for (int b = 0; b < 256; ++b) scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
+    if (level >= 0.0f && level <= 1.0f) {
+        scale_bytes(level, scaled);
+    } else {
+        for (int b = 0; b < 256; ++b) scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
+    }
     words_map_bytes(palette, scaled, out, 256);
 }
 

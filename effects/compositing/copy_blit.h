@@ -1,6 +1,7 @@
 // What the four moving-rectangle blits share: the rectangle record and its
 // placement and clipping, the fade record and its level over time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct Bitmap;
@@ -47,6 +48,22 @@ struct CopyRegion {
 
     bool visible() const { return w >= 0 && h >= 0; }
 };
+
+// The region as runs of pixels that follow one another in both bitmaps:
+// put(source offset, destination offset, n) for each run, top to bottom,
+// offsets in pixels from each bitmap's first pixel. A region as wide as both
+// bitmaps is one run, since its rows follow one another in both; any other
+// is a run per row. For loops that work pixel by pixel in order, which then
+// run once over a whole screen instead of once per row.
+template <class Put>
+void for_each_run(const CopyRegion& r, std::int32_t srcWidth, std::int32_t dstWidth, Put put) {
+    if (r.w == srcWidth && r.w == dstWidth) {  // then sx0 = dx0 = 0
+        put(std::ptrdiff_t(r.sy0) * srcWidth, std::ptrdiff_t(r.dy0) * dstWidth, r.w * r.h);
+        return;
+    }
+    for (std::int32_t row = 0; row < r.h; ++row)
+        put(std::ptrdiff_t(r.sy0 + row) * srcWidth + r.sx0, std::ptrdiff_t(r.dy0 + row) * dstWidth + r.dx0, r.w);
+}
 
 // Places rect at fraction f of its duration (motions truncated toward zero)
 // and clips it against both bitmaps; a visible region lies inside both.

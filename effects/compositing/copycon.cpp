@@ -45,16 +45,19 @@ void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, s
                       [](std::uint32_t* out, const std::uint32_t* in, std::int32_t n) { words_add_sat(out, in, out, n); });
     } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_TRUE) {
         const std::uint32_t* pal = src->palette;
-        if (mode == Mode::Replace)
+        if (mode == Mode::Replace) {
             blit_rows(r, src, src->indices(), dst, dst->words(),
                       [pal](std::uint32_t* out, const std::uint8_t* in, std::int32_t n) {
                           for (std::int32_t c = 0; c < n; ++c) out[c] = pal[in[c]];
                       });
-        else
-            blit_rows(r, src, src->indices(), dst, dst->words(),
-                      [pal](std::uint32_t* out, const std::uint8_t* in, std::int32_t n) {
-                          words_add_lookup(out, in, pal, n);
-                      });
+        } else {
+            // Different bitmaps, pixel by pixel: whole-width regions in one run.
+            LookupPalette lookup;
+            lookup_palette(pal, &lookup);
+            for_each_run(r, src->width, dst->width, [&](std::ptrdiff_t from, std::ptrdiff_t to, std::int32_t n) {
+                words_add_lookup(dst->words() + to, src->indices() + from, lookup, n);
+            });
+        }
     } else if (src->depth == DEPTH_CLUT && dst->depth == DEPTH_CLUT) {
         // Indices only, also for Copyadd: the destination keeps its palettes.
         blit_rows(r, src, src->indices(), dst, dst->indices(), copy_row<std::uint8_t>);

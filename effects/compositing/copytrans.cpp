@@ -23,9 +23,9 @@ void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         scale_palette(src1->palette, level, scaled);
         pal = scaled;
     }
-    for (std::int32_t row = 0; row < r.h; ++row) {
-        const std::uint8_t* in = src1->indices() + std::ptrdiff_t(r.sy0 + row) * src1->width + r.sx0;
-        std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
-        words_add_lookup(out, in, pal, r.w);
-    }
+    LookupPalette lookup;
+    lookup_palette(pal, &lookup);
+    for_each_run(r, src1->width, dst->width, [&](std::ptrdiff_t from, std::ptrdiff_t to, std::int32_t n) {
+        words_add_lookup(dst->words() + to, src1->indices() + from, lookup, n);
+    });
 }

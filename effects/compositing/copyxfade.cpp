@@ -26,14 +26,13 @@ void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst
     std::uint32_t first[256], second[256];
     scale_palette(src1->palette, level, first);
     scale_palette(src2->palette, 1.0f - level, second);
-    const std::int32_t width = src1->width;  // also src2's
-    for (std::int32_t row = 0; row < r.h; ++row) {
-        const std::ptrdiff_t at = std::ptrdiff_t(r.sy0 + row) * width + r.sx0;
-        const std::uint8_t* in1 = src1->indices() + at;
-        const std::uint8_t* in2 = src2->indices() + at;
-        std::uint32_t* out = dst->words() + std::ptrdiff_t(r.dy0 + row) * dst->width + r.dx0;
-        // Each field of the two scaled colours sums to at most 63, so one
-        // saturation of the three-term sum is enough.
-        words_add_lookup2(out, in1, first, in2, second, r.w);
-    }
+    LookupPalette lookup1, lookup2;
+    lookup_palette(first, &lookup1);
+    lookup_palette(second, &lookup2);
+    // src2 has src1's width, so a run lies at the same place in both. Each
+    // field of the two scaled colours sums to at most 63, so one saturation
+    // of the three-term sum is enough.
+    for_each_run(r, src1->width, dst->width, [&](std::ptrdiff_t from, std::ptrdiff_t to, std::int32_t n) {
+        words_add_lookup2(dst->words() + to, src1->indices() + from, lookup1, src2->indices() + from, lookup2, n);
+    });
 }

@@ -210,7 +210,9 @@ void rain_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t, 
     std::uint32_t* pal = src1->palette;
     pal[0] = pal[1];
 
-    words_add_lookup(dst->words(), px, pal, w * src1->height);
+    LookupPalette lookup;
+    lookup_palette(pal, &lookup);
+    words_add_lookup(dst->words(), px, lookup, w * src1->height);
 }
 
 NoiseGenerators fire_generators() { return noise; }

@@ -14,9 +14,9 @@ namespace {
 
 using Words = std::vector<std::uint32_t>;
 
-// Lengths around the vector widths (4 and 8 words, 16 and 32 bytes) and the
-// kernels' 256-word chunks.
-constexpr std::int32_t LENGTHS[] = {0, 1, 3, 7, 8, 9, 31, 160, 255, 256, 257, 600};
+// Lengths around the vector widths (4, 8 and 16 words, 16, 32 and 64 bytes),
+// the 64 pixels of a byte-permute lookup and the kernels' 256-word chunks.
+constexpr std::int32_t LENGTHS[] = {0, 1, 3, 7, 8, 9, 31, 63, 64, 65, 160, 255, 256, 257, 600};
 
 std::uint32_t word(int fourth, int r, int g, int b) {
     return static_cast<std::uint32_t>(fourth | r << 8 | g << 16 | b << 24);
@@ -119,17 +119,35 @@ TEST(WordKernels, WholeWordFormulasOnAnyWords) {
         "words_mix31");
 }
 
+// Both ways of reading a palette: as lookup_palette makes it ready (its byte
+// planes where the processor has byte permutes) and as words alone.
+LookupPalette ready(const std::uint32_t* words, bool planesIfAvailable) {
+    LookupPalette p;
+    if (planesIfAvailable)
+        lookup_palette(words, &p);
+    else
+        p.words = words;
+    return p;
+}
+
+// A row followed by guard words that no kernel may touch.
+Words guarded(Words row) {
+    row.insert(row.end(), 16, 0xA5A5A5A5u);
+    return row;
+}
+
 TEST(WordKernels, LookupsAddPaletteColoursOntoTheRow) {
     std::mt19937 rng(11);
-    const Words palette = random_words(rng, 256, CHANNEL_MASK);
+    // Palettes with fourth fields (k odd) and without, as loaded ones are.
     // Two palettes faded by complementary levels, as the crossfade's are: no
     // field of the first exceeds k and none of the second 63 - k, so any two
     // entries add up to at most 63. Half the fields sit at their caps.
     for (const std::uint32_t k : {0u, 1u, 31u, 32u, 50u, 63u}) {
+        const Words palette = random_words(rng, 256, k % 2 ? CHANNEL_MASK : CHANNEL_MASK & ~0x3fu);
         std::uint32_t first[256], second[256];
         for (int e = 0; e < 256; ++e) {
             first[e] = second[e] = 0;
-            for (int f = 0; f < 4; ++f) {
+            for (int f = k % 2 ? 0 : 1; f < 4; ++f) {
                 const bool cap = rng() & 1;
                 first[e] |= (cap ? k : rng() % (k + 1)) << (8 * f);
                 second[e] |= (cap ? 63 - k : rng() % (64 - k)) << (8 * f);
@@ -140,18 +158,24 @@ TEST(WordKernels, LookupsAddPaletteColoursOntoTheRow) {
             for (auto& i : i1) i = static_cast<std::uint8_t>(rng());
             for (auto& i : i2) i = static_cast<std::uint8_t>(rng());
             const Words dst = random_words(rng, n, CHANNEL_MASK);
-            Words want = dst, got = dst;
+            Words want = dst, got;
             for (std::int32_t c = 0; c < n; ++c) want[c] = sat_add18(dst[c], palette[i1[c]]);
-            words_add_lookup(got.data(), i1.data(), palette.data(), n);
-            EXPECT_EQ(got, want) << "one palette, length " << n;
-            want = got = dst;
+            for (const bool planes : {true, false}) {
+                got = guarded(dst);
+                words_add_lookup(got.data(), i1.data(), ready(palette.data(), planes), n);
+                EXPECT_EQ(got, guarded(want)) << "one palette, length " << n << (planes ? "" : ", words");
+            }
+            want = dst;
             for (std::int32_t c = 0; c < n; ++c) {
                 const std::uint32_t colour = first[i1[c]] + second[i2[c]];
                 want[c] = add_reference(dst[c], colour);
                 ASSERT_EQ(want[c], sat_add18(dst[c], colour)) << std::hex << dst[c] << " + " << colour;
             }
-            words_add_lookup2(got.data(), i1.data(), first, i2.data(), second, n);
-            EXPECT_EQ(got, want) << "two palettes split at " << k << ", length " << n;
+            for (const bool planes : {true, false}) {
+                got = guarded(dst);
+                words_add_lookup2(got.data(), i1.data(), ready(first, planes), i2.data(), ready(second, planes), n);
+                EXPECT_EQ(got, guarded(want)) << "two palettes split at " << k << ", length " << n << (planes ? "" : ", words");
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "tests/support/effect_fixture.h"
 
@@ -128,6 +129,38 @@ TEST(CopyClip, ScrollerCMovesTheDestinationOriginAndStaysInsideForEveryFraction)
     EXPECT_EQ(std::tuple(end.dx0, end.dy0, end.w, end.h), std::tuple(144, 128, 16, 0));
 }
 
+// The runs cover the region's pixel pairs in row order; a region as wide as
+// both bitmaps is one run, any other a run per row.
+TEST(ForEachRun, CoversTheRegionInRowOrderInOneRunWhenItSpansBothWidths) {
+    struct Case {
+        CopyRegion r;
+        int srcWidth, dstWidth;
+        std::size_t runs;
+    };
+    const Case cases[] = {
+        {{0, 5, 0, 2, 160, 128}, 160, 160, 1},  // a scroller over the whole screen
+        {{0, 0, 0, 0, 160, 0}, 160, 160, 1},    // no rows: one empty run
+        {{0, 5, 0, 2, 160, 3}, 160, 200, 3},    // narrower than the destination
+        {{0, 5, 0, 2, 160, 3}, 200, 160, 3},    // narrower than the source
+        {{4, 1, 7, 2, 10, 4}, 20, 20, 4},       // inside both
+    };
+    for (const Case& c : cases) {
+        std::vector<Pair> got;
+        std::size_t runs = 0;
+        for_each_run(c.r, c.srcWidth, c.dstWidth, [&](std::ptrdiff_t from, std::ptrdiff_t to, std::int32_t n) {
+            ++runs;
+            for (std::int32_t i = 0; i < n; ++i)
+                got.push_back({int((from + i) % c.srcWidth), int((from + i) / c.srcWidth), int((to + i) % c.dstWidth),
+                               int((to + i) / c.dstWidth)});
+        });
+        std::vector<Pair> want;
+        for (int y = 0; y < c.r.h; ++y)
+            for (int x = 0; x < c.r.w; ++x) want.push_back({c.r.sx0 + x, c.r.sy0 + y, c.r.dx0 + x, c.r.dy0 + y});
+        EXPECT_EQ(got, want) << c.r.w << "x" << c.r.h << " from width " << c.srcWidth << " to " << c.dstWidth;
+        EXPECT_EQ(runs, c.runs) << c.r.w << "x" << c.r.h << " from width " << c.srcWidth << " to " << c.dstWidth;
+    }
+}
+
 TEST(FadeLevel, RampClampsAndWaves) {
     struct Case {
         const char* what;
@@ -174,6 +207,14 @@ TEST(ScalePalette, EveryByteTimesTheLevelTruncated) {
     }
     scale_palette(palette, 0.5f, out);
     EXPECT_EQ(out[1], rgb(31, 5, 0, 3));
+    // Outside 0..1, where no blit's level goes, each product is truncated
+    // and keeps its low byte; NaN gives 0.
+    scale_palette(palette, 1.5f, out);
+    EXPECT_EQ(out[200], 44u * 0x01010101u);  // 300
+    scale_palette(palette, -0.5f, out);
+    EXPECT_EQ(out[200], 156u * 0x01010101u);  // -100
+    scale_palette(palette, std::nanf(""), out);
+    EXPECT_EQ(out[200], 0u);
 }
 
 }  // namespace

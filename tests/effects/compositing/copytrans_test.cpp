@@ -42,11 +42,11 @@ TEST(Copytrans, NamedLevels) {
         CopyFadeParams rec;
         std::uint32_t colour, want;  // added onto rgb(1, 2, 3)
     };
-    const CopyFadeParams half{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0, 0.5f};
-    const CopyFadeParams one{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0, 1.0f};
-    const CopyFadeParams zero{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0, 0.0f};
+    const CopyFadeParams half{{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 0.5f};
+    const CopyFadeParams one{{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 1.0f};
+    const CopyFadeParams zero{{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 0.0f};
     // 1 + 0.5 * sin(...) at 0.5 s is above 1 and must not scale a colour up.
-    const CopyFadeParams over{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0, 1.0f, 0, 0.5f, 0.25f};
+    const CopyFadeParams over{{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 1.0f, 0, 0.5f, 0.25f};
     const Case cases[] = {
         {"level 0.5", half, rgb(63, 10, 1), rgb(32, 7, 3)},
         {"level 1", one, rgb(63, 10, 1), rgb(63, 12, 4)},
@@ -66,7 +66,7 @@ TEST(Copytrans, NamedLevels) {
 }
 
 TEST(Copytrans, BarStripCoversSixteenRowsAtTheBottom) {
-    const CopyFadeParams bar{0, 56, 159, 71, 0, 111, 159, 127, 0, 0, 0, 0, 0.0f, 0.3f};
+    const CopyFadeParams bar{{0, 56, 159, 71, 0, 111, 159, 127, 0, 0, 0, 0}, 0.0f, 0.3f};
     Pic s = make_pic(160, 128, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
     for (int y = 0; y < 128; ++y) std::memset(s->indices() + y * 160, y, 160);
     for (int i = 0; i < 256; ++i) s->palette[i] = rgb(63, 63, 63);
@@ -79,8 +79,8 @@ TEST(Copytrans, BarStripCoversSixteenRowsAtTheBottom) {
 }
 
 TEST(Copytrans, DepthChecksOnlyWhenSomethingIsVisible) {
-    const CopyFadeParams visible{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0, 1.0f};
-    const CopyFadeParams clipped{0, 0, 159, 127, 200, 0, 359, 127, 0, 0, 0, 0, 1.0f};
+    const CopyFadeParams visible{{0, 0, 159, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 1.0f};
+    const CopyFadeParams clipped{{0, 0, 159, 127, 200, 0, 359, 127, 0, 0, 0, 0}, 1.0f};
     struct Case {
         std::int32_t sd, dd;
         const char* message;
