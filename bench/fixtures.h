@@ -2,8 +2,11 @@
 // the plain palette-lookup frame that the texture, particle and blit effects
 // are measured against, and the streaming frame of the word kernels. The
 // yardsticks' loops are built like the kernels (runtime/dispatch.h): for
-// AVX2 where the processor has it, so that a ratio compares loops of the same
-// vector width.
+// AVX2 where the processor has it, and the streaming loop for AVX-512 too
+// (the width of the blits' lookups on processors with byte permutes), so that
+// a ratio compares loops of the same vector width. The lookup loops have no
+// AVX-512 copy: GCC builds that one on gathers, slower than the AVX2 copy's
+// scalar reads.
 #pragma once
 #include <benchmark/benchmark.h>
 
@@ -24,8 +27,7 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
     return b;
 }
 
-// The streaming floor is built for AVX-512 as well, the width of the palette
-// lookups on processors with byte permutes (bitmap/word_kernels.h).
+// The streaming loop's copies: AVX-512 beside AVX2 and the baseline.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(SIXBIT_BASELINE_ONLY)
 #define STREAMING_FLOOR __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else

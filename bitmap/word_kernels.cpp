@@ -246,9 +246,42 @@ void lookup_palette(const std::uint32_t* words, LookupPalette* out) {
 #endif
 }
 
+namespace {
+
 // Without byte permutes the lookups cannot be vectorised (they would need
 // gathers); they fill a row of colours, and the saturating add runs over it
-// at full width.
+// at full width. The palettes come in as parameters: a pointer loaded from
+// a record could, for all GCC knows, point at the row of colours, and it
+// would not vectorise the first pass.
+void add_lookup_words(std::uint32_t* out, const std::uint8_t* index, const std::uint32_t* palette, std::int32_t n) {
+#if HAVE_VECTOR_UNITS
+    std::uint32_t colour[CHUNK];
+    for (std::int32_t at = 0; at < n; at += CHUNK) {
+        const std::int32_t m = std::min(CHUNK, n - at);
+        for (std::int32_t i = 0; i < m; ++i) colour[i] = palette[index[at + i]];
+        words_add_sat(out + at, colour, out + at, m);
+    }
+#else
+    for (std::int32_t i = 0; i < n; ++i) out[i] = sat_add18(out[i], palette[index[i]]);
+#endif
+}
+
+void add_lookup2_words(std::uint32_t* out, const std::uint8_t* index1, const std::uint32_t* first,
+                       const std::uint8_t* index2, const std::uint32_t* second, std::int32_t n) {
+#if HAVE_VECTOR_UNITS
+    std::uint32_t colour[CHUNK];
+    for (std::int32_t at = 0; at < n; at += CHUNK) {
+        const std::int32_t m = std::min(CHUNK, n - at);
+        for (std::int32_t i = 0; i < m; ++i) colour[i] = first[index1[at + i]] + second[index2[at + i]];
+        words_add_sat(out + at, colour, out + at, m);
+    }
+#else
+    for (std::int32_t i = 0; i < n; ++i) out[i] = sat_add18(out[i], first[index1[i]] + second[index2[i]]);
+#endif
+}
+
+}  // namespace
+
 void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette, std::int32_t n) {
 #if HAVE_BYTE_PERMUTES
     if (palette.planar) {
@@ -259,17 +292,7 @@ void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const Looku
         return;
     }
 #endif
-    const std::uint32_t* words = palette.words;
-#if HAVE_VECTOR_UNITS
-    std::uint32_t colour[CHUNK];
-    for (std::int32_t at = 0; at < n; at += CHUNK) {
-        const std::int32_t m = std::min(CHUNK, n - at);
-        for (std::int32_t i = 0; i < m; ++i) colour[i] = words[index[at + i]];
-        words_add_sat(out + at, colour, out + at, m);
-    }
-#else
-    for (std::int32_t i = 0; i < n; ++i) out[i] = sat_add18(out[i], words[index[i]]);
-#endif
+    add_lookup_words(out, index, palette.words, n);
 }
 
 void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
@@ -283,18 +306,7 @@ void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const Loo
         return;
     }
 #endif
-    const std::uint32_t* words1 = first.words;
-    const std::uint32_t* words2 = second.words;
-#if HAVE_VECTOR_UNITS
-    std::uint32_t colour[CHUNK];
-    for (std::int32_t at = 0; at < n; at += CHUNK) {
-        const std::int32_t m = std::min(CHUNK, n - at);
-        for (std::int32_t i = 0; i < m; ++i) colour[i] = words1[index1[at + i]] + words2[index2[at + i]];
-        words_add_sat(out + at, colour, out + at, m);
-    }
-#else
-    for (std::int32_t i = 0; i < n; ++i) out[i] = sat_add18(out[i], words1[index1[i]] + words2[index2[i]]);
-#endif
+    add_lookup2_words(out, index1, first.words, index2, second.words, n);
 }
 
 WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out,
