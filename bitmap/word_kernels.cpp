@@ -161,9 +161,11 @@ BYTE_PERMUTE_KERNEL inline void plane_bytes(const PlaneTables& tables, __m512i i
     }
 }
 
-// Adds the 64 colours whose bytes are in bytes[0..3] onto out[0..n), n at
-// most 64, per byte min(a + b, 63) as words_add_sat does.
-BYTE_PERMUTE_KERNEL inline void add_colours(std::uint32_t* out, const __m512i* bytes, std::int32_t n) {
+// Puts the 64 colours whose bytes are in bytes[0..3] together as words into
+// out[0..n), n at most 64; with ADD onto the words there, per byte
+// min(a + b, 63) as words_add_sat does.
+template <bool ADD>
+BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i* bytes, std::int32_t n) {
     const __m512i low01 = _mm512_unpacklo_epi8(bytes[0], bytes[1]), high01 = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
     const __m512i low23 = _mm512_unpacklo_epi8(bytes[2], bytes[3]), high23 = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
     const __m512i colours[4] = {_mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
@@ -172,18 +174,19 @@ BYTE_PERMUTE_KERNEL inline void add_colours(std::uint32_t* out, const __m512i* b
     for (std::int32_t j = 0; j < 4 && 16 * j < n; ++j) {
         const std::int32_t m = n - 16 * j;
         const __mmask16 live = m >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << m) - 1);
-        const __m512i sum = _mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + 16 * j), colours[j]);
-        _mm512_mask_storeu_epi32(out + 16 * j, live, _mm512_min_epu8(sum, cap));
+        __m512i colour = colours[j];
+        if (ADD) colour = _mm512_min_epu8(_mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + 16 * j), colour), cap);
+        _mm512_mask_storeu_epi32(out + 16 * j, live, colour);
     }
 }
 
-// A block of the two kernels below: n pixels, at most 64.
-template <bool FOURTH>
-BYTE_PERMUTE_KERNEL inline void add_lookup_block(std::uint32_t* out, const std::uint8_t* index,
-                                                 const PlaneTables& tables, std::int32_t n) {
+// A block of the kernels below: n pixels, at most 64.
+template <bool FOURTH, bool ADD>
+BYTE_PERMUTE_KERNEL inline void lookup_block(std::uint32_t* out, const std::uint8_t* index, const PlaneTables& tables,
+                                             std::int32_t n) {
     __m512i bytes[4];
     plane_bytes<FOURTH>(tables, load_indices(index, n), bytes);
-    add_colours(out, bytes, n);
+    store_colours<ADD>(out, bytes, n);
 }
 
 template <bool FOURTH>
@@ -195,18 +198,27 @@ BYTE_PERMUTE_KERNEL inline void add_lookup2_block(std::uint32_t* out, const std:
     plane_bytes<FOURTH>(tables2, load_indices(index2, n), bytes2);
     // The two colours' fields add up to at most 63: no byte carries.
     for (int b = FOURTH ? 0 : 1; b < 4; ++b) bytes[b] = _mm512_add_epi8(bytes[b], bytes2[b]);
-    add_colours(out, bytes, n);
+    store_colours<true>(out, bytes, n);
 }
 
 // Whole blocks of 64 pixels first, where every mask is a constant, then the
 // rest.
-template <bool FOURTH>
-BYTE_PERMUTE_KERNEL void add_lookup_planar(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette,
-                                           std::int32_t n) {
+template <bool FOURTH, bool ADD>
+BYTE_PERMUTE_KERNEL void lookup_planar(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette,
+                                       std::int32_t n) {
     const PlaneTables tables = load_tables(palette);
     std::int32_t at = 0;
-    for (; at + 64 <= n; at += 64) add_lookup_block<FOURTH>(out + at, index + at, tables, 64);
-    if (at < n) add_lookup_block<FOURTH>(out + at, index + at, tables, n - at);
+    for (; at + 64 <= n; at += 64) lookup_block<FOURTH, ADD>(out + at, index + at, tables, 64);
+    if (at < n) lookup_block<FOURTH, ADD>(out + at, index + at, tables, n - at);
+}
+
+template <bool ADD>
+BYTE_PERMUTE_KERNEL void lookup_planar(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette,
+                                       std::int32_t n) {
+    if (palette.fourthFields)
+        lookup_planar<true, ADD>(out, index, palette, n);
+    else
+        lookup_planar<false, ADD>(out, index, palette, n);
 }
 
 template <bool FOURTH>
@@ -282,13 +294,21 @@ void add_lookup2_words(std::uint32_t* out, const std::uint8_t* index1, const std
 
 }  // namespace
 
+void words_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette, std::int32_t n) {
+#if HAVE_BYTE_PERMUTES
+    if (palette.planar) {
+        lookup_planar<false>(out, index, palette, n);
+        return;
+    }
+#endif
+    const std::uint32_t* words = palette.words;
+    for (std::int32_t i = 0; i < n; ++i) out[i] = words[index[i]];
+}
+
 void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette, std::int32_t n) {
 #if HAVE_BYTE_PERMUTES
     if (palette.planar) {
-        if (palette.fourthFields)
-            add_lookup_planar<true>(out, index, palette, n);
-        else
-            add_lookup_planar<false>(out, index, palette, n);
+        lookup_planar<true>(out, index, palette, n);
         return;
     }
 #endif

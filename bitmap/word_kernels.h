@@ -38,6 +38,8 @@ struct LookupPalette {
 };
 void lookup_palette(const std::uint32_t* words, LookupPalette* out);
 
+// out[i] = palette[index[i]].
+void words_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette, std::int32_t n);
 // out[i] = sat_add18(out[i], palette[index[i]]), for valid words and palettes.
 void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const LookupPalette& palette,
                       std::int32_t n);

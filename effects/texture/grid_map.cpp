@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "effects/texture/lanes.h"
 #include "effects/texture/sine_tables.h"
 #include "runtime/dispatch.h"
@@ -164,6 +165,20 @@ void map_blocks(Pixel* out, std::int32_t width, std::int32_t height, const TileG
 #endif
 }  // namespace
 
+#if HAVE_BYTE_PERMUTES
+// The most pixels a TileGrid can map: bw x bh blocks need (bw + 1)(bh + 1)
+// points.
+constexpr std::int32_t MAX_MAPPED_PIXELS = [] {
+    std::int32_t most = 0;
+    for (std::int32_t bw = 1; bw < TILE_GRID_POINTS; ++bw) {
+        const std::int32_t bh = TILE_GRID_POINTS / (bw + 1) - 1;
+        if (bw * bh > most) most = bw * bh;
+    }
+    return 64 * most;
+}();
+static_assert(MAX_MAPPED_PIXELS == 160 * 128, "the 21 x 17 grid of a 160 x 128 screen is the fullest");
+#endif
+
 EffectState grid_effect_init(const void*, Bitmap*, Bitmap*, std::int32_t) {
     if (sine_tables_built == 0) build_sine_tables();
     return STATE_READY;
@@ -182,6 +197,25 @@ WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
     const std::uint8_t* texels = src->indices();
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
+#if HAVE_BYTE_PERMUTES
+        LookupPalette lookup;
+        lookup_palette(palette, &lookup);
+        if (lookup.planar) {
+            // With byte permutes the palette costs less as a pass of its
+            // own: the texels as indices first (a byte store a pixel instead
+            // of a palette load and a word store), then 64 colours at a time.
+            std::uint8_t indices[MAX_MAPPED_PIXELS];
+            const std::int32_t w = dst->width & ~7, h = dst->height & ~7;
+            map_blocks(indices, w, h, tile_grid, [=](std::uint32_t texel) { return texels[texel]; });
+            if (w == dst->width) {
+                words_lookup(dst->words(), indices, lookup, w * h);
+            } else {
+                for (std::int32_t y = 0; y < h; ++y)
+                    words_lookup(dst->words() + std::ptrdiff_t{y} * dst->width, indices + y * w, lookup, w);
+            }
+            return;
+        }
+#endif
         map_blocks(dst->words(), dst->width, dst->height, tile_grid,
                    [=](std::uint32_t texel) { return palette[texels[texel]]; });
     } else {

@@ -8,7 +8,9 @@
 #include <cstring>
 
 #include "bitmap/bitmap.h"
+#include "bitmap/word_kernels.h"
 #include "effects/texture/lanes.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -99,6 +101,18 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
     if (clutToTrue) {
         const std::uint8_t* texels = src1->indices();
         const std::uint32_t* palette = src1->palette;
+#if HAVE_BYTE_PERMUTES
+        LookupPalette lookup;
+        lookup_palette(palette, &lookup);
+        if (lookup.planar) {
+            // As in grid_map: the texels as indices first, then the palette
+            // 64 pixels at a time.
+            std::uint8_t indices[ROTZOOMER_MAX_SIZE * ROTZOOMER_MAX_SIZE];
+            map_pixels(column, row, wd, hd, indices, [=](std::uint32_t at) { return texels[at]; });
+            words_lookup(dst->words(), indices, lookup, wd * hd);
+            return;
+        }
+#endif
         map_pixels(column, row, wd, hd, dst->words(), [=](std::uint32_t at) { return palette[texels[at]]; });
     } else if (trueToTrue) {
         const std::uint32_t* texels = src1->words();

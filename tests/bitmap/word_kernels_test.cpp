@@ -136,7 +136,7 @@ Words guarded(Words row) {
     return row;
 }
 
-TEST(WordKernels, LookupsAddPaletteColoursOntoTheRow) {
+TEST(WordKernels, LookupsPutOrAddPaletteColoursOntoTheRow) {
     std::mt19937 rng(11);
     // Palettes with fourth fields (k odd) and without, as loaded ones are.
     // Two palettes faded by complementary levels, as the crossfade's are: no
@@ -160,10 +160,15 @@ TEST(WordKernels, LookupsAddPaletteColoursOntoTheRow) {
             const Words dst = random_words(rng, n, CHANNEL_MASK);
             Words want = dst, got;
             for (std::int32_t c = 0; c < n; ++c) want[c] = sat_add18(dst[c], palette[i1[c]]);
+            Words colours(n);
+            for (std::int32_t c = 0; c < n; ++c) colours[c] = palette[i1[c]];
             for (const bool planes : {true, false}) {
                 got = guarded(dst);
                 words_add_lookup(got.data(), i1.data(), ready(palette.data(), planes), n);
                 EXPECT_EQ(got, guarded(want)) << "one palette, length " << n << (planes ? "" : ", words");
+                got = guarded(dst);
+                words_lookup(got.data(), i1.data(), ready(palette.data(), planes), n);
+                EXPECT_EQ(got, guarded(colours)) << "one palette alone, length " << n << (planes ? "" : ", words");
             }
             want = dst;
             for (std::int32_t c = 0; c < n; ++c) {
