@@ -51,7 +51,8 @@ void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, s
                           for (std::int32_t c = 0; c < n; ++c) out[c] = pal[in[c]];
                       });
         } else {
-            // Different bitmaps, pixel by pixel: whole-width regions in one run.
+            // A CLUT source is never the truecolour destination, so a
+            // whole-width region can go to the lookups as one run.
             LookupPalette lookup;
             lookup_palette(pal, &lookup);
             for_each_run(r, src->width, dst->width, [&](std::ptrdiff_t from, std::ptrdiff_t to, std::int32_t n) {
