@@ -8,7 +8,25 @@
 #include "bitmap/bitmap.h"
 #include "effects/texture/grid_common.h"
 #include "effects/texture/grid_map.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
+
+namespace {
+
+// One grid row magnified and displaced: each step one IEEE operation or an
+// integer add, so the loop runs along the row in vector lanes and every copy
+// computes the same points. A grid that fits a TileGrid has |x| < 2^15 and
+// |y| < 2^18, and f lies in 0.6..1, far inside the int32 range, where the
+// plain conversion truncates as trunc_i32 does.
+WIDE_KERNEL void magnify_row(const float* x, float y, const float* f, const std::int32_t* u0, const std::int32_t* v0,
+                             std::int32_t rowU, std::int32_t rowV, std::int32_t n, GridPoint* g) {
+    for (std::int32_t k = 0; k < n; ++k) {
+        g[k].u = static_cast<std::int32_t>(x[k] * f[k]) + rowU + u0[k];
+        g[k].v = static_cast<std::int32_t>(f[k] * y) + rowV + v0[k];
+    }
+}
+
+}  // namespace
 
 void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
@@ -25,23 +43,31 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid)
         colU[k] = trunc_i32(grid_fx::sine(p.a + k * st.col) * 1024.0f);
         colV[k] = trunc_i32(grid_fx::sine(p.b + k * st.col) * 2048.0f);
     }
-    const std::int32_t iMax = bh >> 1, jMax = bw >> 1;
-    GridPoint* g = tile_grid.data();
-    for (std::int32_t n = 0; n <= 2 * iMax; ++n) {
-        const std::int32_t i = n - iMax;
-        const std::int32_t rowU = trunc_i32(grid_fx::sine(p.c + n * st.rowC) * 1024.0f);
-        const std::int32_t rowV = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 1024.0f);
-        const float y = sy * static_cast<float>(i);
-        for (std::int32_t j = -jMax; j <= jMax; ++j) {
-            // Neighbouring grid columns share a column term: (j + bw) >> 1 is
-            // an arithmetic shift of the sum, not j + bw / 2.
-            const std::int32_t k = (j + bw) >> 1;
-            const float f = static_cast<float>(
+    // Along a grid row: x, the column terms (neighbouring grid columns share
+    // one: (j + bw) >> 1 is an arithmetic shift of the sum, not j + bw / 2)
+    // with the centre's 32768, and the magnification.
+    const std::int32_t iMax = bh >> 1, jMax = bw >> 1, cols = 2 * jMax + 1;
+    float x[RIPPLE_MAX_WIDTH / 8 + 1], f[RIPPLE_MAX_WIDTH / 8 + 1];
+    std::int32_t u0[RIPPLE_MAX_WIDTH / 8 + 1], v0[RIPPLE_MAX_WIDTH / 8 + 1];
+    for (std::int32_t j = -jMax; j <= jMax; ++j) {
+        const std::int32_t k = (j + bw) >> 1;
+        x[jMax + j] = static_cast<float>(j) * sx;
+        u0[jMax + j] = colU[k] + 32768;
+        v0[jMax + j] = colV[k] + 32768;
+    }
+    // The magnification follows i * i and j * j: rows i and -i share it, and
+    // within a row columns j and -j.
+    for (std::int32_t i = 0; i <= iMax; ++i) {
+        for (std::int32_t j = 0; j <= jMax; ++j) {
+            f[jMax + j] = f[jMax - j] = static_cast<float>(
                 0.8 + static_cast<double>(grid_fx::sine(p.b + i * i + (2 * j) * (2 * j))) * 0.2);
-            const float x = static_cast<float>(j) * sx;
-            const std::int32_t u = trunc_i32(x * f) + rowU + colU[k] + 32768;
-            const std::int32_t v = trunc_i32(f * y) + rowV + colV[k] + 32768;
-            *g++ = {u, v};
+        }
+        for (const std::int32_t r : {i, -i}) {
+            const std::int32_t n = iMax + r;
+            const std::int32_t rowU = trunc_i32(grid_fx::sine(p.c + n * st.rowC) * 1024.0f);
+            const std::int32_t rowV = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 1024.0f);
+            magnify_row(x, sy * static_cast<float>(r), f, u0, v0, rowU, rowV, cols, &tile_grid[n * cols]);
+            if (i == 0) break;
         }
     }
 }
