@@ -161,15 +161,21 @@ BYTE_PERMUTE_KERNEL inline void plane_bytes(const PlaneTables& tables, __m512i i
     }
 }
 
-// Puts the 64 colours whose bytes are in bytes[0..3] together as words into
-// out[0..n), n at most 64; with ADD onto the words there, per byte
-// min(a + b, 63) as words_add_sat does.
-template <bool ADD>
-BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i* bytes, std::int32_t n) {
+// The 64 colours whose bytes are in bytes[0..3], put together as words:
+// colours[j] holds pixels 16j..16j + 15.
+BYTE_PERMUTE_KERNEL inline void colours_of(const __m512i* bytes, __m512i* colours) {
     const __m512i low01 = _mm512_unpacklo_epi8(bytes[0], bytes[1]), high01 = _mm512_unpackhi_epi8(bytes[0], bytes[1]);
     const __m512i low23 = _mm512_unpacklo_epi8(bytes[2], bytes[3]), high23 = _mm512_unpackhi_epi8(bytes[2], bytes[3]);
-    const __m512i colours[4] = {_mm512_unpacklo_epi16(low01, low23), _mm512_unpackhi_epi16(low01, low23),
-                                _mm512_unpacklo_epi16(high01, high23), _mm512_unpackhi_epi16(high01, high23)};
+    colours[0] = _mm512_unpacklo_epi16(low01, low23);
+    colours[1] = _mm512_unpackhi_epi16(low01, low23);
+    colours[2] = _mm512_unpacklo_epi16(high01, high23);
+    colours[3] = _mm512_unpackhi_epi16(high01, high23);
+}
+
+// Stores 64 colours into out[0..n), n at most 64; with ADD onto the words
+// there, per byte min(a + b, 63) as words_add_sat does.
+template <bool ADD>
+BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i* colours, std::int32_t n) {
     const __m512i cap = _mm512_set1_epi8(63);
     for (std::int32_t j = 0; j < 4 && 16 * j < n; ++j) {
         const std::int32_t m = n - 16 * j;
@@ -184,21 +190,32 @@ BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i*
 template <bool FOURTH, bool ADD>
 BYTE_PERMUTE_KERNEL inline void lookup_block(std::uint32_t* out, const std::uint8_t* index, const PlaneTables& tables,
                                              std::int32_t n) {
-    __m512i bytes[4];
+    __m512i bytes[4], colours[4];
     plane_bytes<FOURTH>(tables, load_indices(index, n), bytes);
-    store_colours<ADD>(out, bytes, n);
+    colours_of(bytes, colours);
+    store_colours<ADD>(out, colours, n);
 }
 
-template <bool FOURTH>
-BYTE_PERMUTE_KERNEL inline void add_lookup2_block(std::uint32_t* out, const std::uint8_t* index1,
-                                                  const PlaneTables& tables1, const std::uint8_t* index2,
-                                                  const PlaneTables& tables2, std::int32_t n) {
-    __m512i bytes[4], bytes2[4];
+// Two palettes' colours: with ONTO their fields' sums, which reach at most 63
+// and carry out of no byte, added onto out with saturation; without, the two
+// words added whole into out.
+template <bool FOURTH, bool ONTO>
+BYTE_PERMUTE_KERNEL inline void lookup2_block(std::uint32_t* out, const std::uint8_t* index1,
+                                              const PlaneTables& tables1, const std::uint8_t* index2,
+                                              const PlaneTables& tables2, std::int32_t n) {
+    __m512i bytes[4], bytes2[4], colours[4];
     plane_bytes<FOURTH>(tables1, load_indices(index1, n), bytes);
     plane_bytes<FOURTH>(tables2, load_indices(index2, n), bytes2);
-    // The two colours' fields add up to at most 63: no byte carries.
-    for (int b = FOURTH ? 0 : 1; b < 4; ++b) bytes[b] = _mm512_add_epi8(bytes[b], bytes2[b]);
-    store_colours<true>(out, bytes, n);
+    if (ONTO) {
+        for (int b = FOURTH ? 0 : 1; b < 4; ++b) bytes[b] = _mm512_add_epi8(bytes[b], bytes2[b]);
+        colours_of(bytes, colours);
+    } else {
+        __m512i colours2[4];
+        colours_of(bytes, colours);
+        colours_of(bytes2, colours2);
+        for (int j = 0; j < 4; ++j) colours[j] = _mm512_add_epi32(colours[j], colours2[j]);
+    }
+    store_colours<ONTO>(out, colours, n);
 }
 
 // Whole blocks of 64 pixels first, where every mask is a constant, then the
@@ -221,14 +238,33 @@ BYTE_PERMUTE_KERNEL void lookup_planar(std::uint32_t* out, const std::uint8_t* i
         lookup_planar<false, ADD>(out, index, palette, n);
 }
 
-template <bool FOURTH>
-BYTE_PERMUTE_KERNEL void add_lookup2_planar(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
-                                            const std::uint8_t* index2, const LookupPalette& second, std::int32_t n) {
+template <bool FOURTH, bool ONTO>
+BYTE_PERMUTE_KERNEL void lookup2_planar(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
+                                        const std::uint8_t* index2, const LookupPalette& second, std::int32_t n) {
     const PlaneTables tables1 = load_tables(first), tables2 = load_tables(second);
     std::int32_t at = 0;
     for (; at + 64 <= n; at += 64)
-        add_lookup2_block<FOURTH>(out + at, index1 + at, tables1, index2 + at, tables2, 64);
-    if (at < n) add_lookup2_block<FOURTH>(out + at, index1 + at, tables1, index2 + at, tables2, n - at);
+        lookup2_block<FOURTH, ONTO>(out + at, index1 + at, tables1, index2 + at, tables2, 64);
+    if (at < n) lookup2_block<FOURTH, ONTO>(out + at, index1 + at, tables1, index2 + at, tables2, n - at);
+}
+
+template <bool ONTO>
+BYTE_PERMUTE_KERNEL void lookup2_planar(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
+                                        const std::uint8_t* index2, const LookupPalette& second, std::int32_t n) {
+    if (first.fourthFields || second.fourthFields)
+        lookup2_planar<true, ONTO>(out, index1, first, index2, second, n);
+    else
+        lookup2_planar<false, ONTO>(out, index1, first, index2, second, n);
+}
+
+BYTE_PERMUTE_KERNEL void pick_planar(std::uint8_t* out, const std::uint8_t* row, const std::uint8_t* column,
+                                     std::int32_t n) {
+    const __m512i low = _mm512_loadu_si512(row), high = _mm512_loadu_si512(row + 64);
+    for (std::int32_t at = 0; at < n; at += 64) {
+        const __mmask64 live = n - at >= 64 ? ~__mmask64{0} : (__mmask64{1} << (n - at)) - 1;
+        const __m512i picks = _mm512_maskz_loadu_epi8(live, column + at);
+        _mm512_mask_storeu_epi8(out + at, live, _mm512_permutex2var_epi8(low, picks, high));
+    }
 }
 
 BYTE_PERMUTE_KERNEL void map_bytes_planar(const std::uint8_t* from, const std::uint8_t* byteMap, std::uint8_t* to,
@@ -319,14 +355,33 @@ void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const Loo
                        const std::uint8_t* index2, const LookupPalette& second, std::int32_t n) {
 #if HAVE_BYTE_PERMUTES
     if (first.planar && second.planar) {
-        if (first.fourthFields || second.fourthFields)
-            add_lookup2_planar<true>(out, index1, first, index2, second, n);
-        else
-            add_lookup2_planar<false>(out, index1, first, index2, second, n);
+        lookup2_planar<true>(out, index1, first, index2, second, n);
         return;
     }
 #endif
     add_lookup2_words(out, index1, first.words, index2, second.words, n);
+}
+
+void words_lookup2(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
+                   const std::uint8_t* index2, const LookupPalette& second, std::int32_t n) {
+#if HAVE_BYTE_PERMUTES
+    if (first.planar && second.planar) {
+        lookup2_planar<false>(out, index1, first, index2, second, n);
+        return;
+    }
+#endif
+    const std::uint32_t *words1 = first.words, *words2 = second.words;
+    for (std::int32_t i = 0; i < n; ++i) out[i] = words1[index1[i]] + words2[index2[i]];
+}
+
+void pick_bytes128(std::uint8_t* out, const std::uint8_t* row, const std::uint8_t* column, std::int32_t n) {
+#if HAVE_BYTE_PERMUTES
+    if (has_byte_permutes()) {
+        pick_planar(out, row, column, n);
+        return;
+    }
+#endif
+    for (std::int32_t i = 0; i < n; ++i) out[i] = row[column[i]];
 }
 
 WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out,

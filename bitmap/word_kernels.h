@@ -48,6 +48,14 @@ void words_add_lookup(std::uint32_t* out, const std::uint8_t* index, const Looku
 // palettes faded by complementary levels).
 void words_add_lookup2(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
                        const std::uint8_t* index2, const LookupPalette& second, std::int32_t n);
+// out[i] = first[index1[i]] + second[index2[i]], the two words added whole
+// (a carry passes from one field into the next), any palettes.
+void words_lookup2(std::uint32_t* out, const std::uint8_t* index1, const LookupPalette& first,
+                   const std::uint8_t* index2, const LookupPalette& second, std::int32_t n);
+
+// out[i] = row[column[i]]: a row of 128 bytes read through columns 0..127,
+// 64 at a time with byte permutes. out may not overlap row or column.
+void pick_bytes128(std::uint8_t* out, const std::uint8_t* row, const std::uint8_t* column, std::int32_t n);
 
 // The 2x2 box of two rows: with p[x] = top[x] + bottom[x] and p[-1] = 0,
 // out[x] = ((p[x - 1] + p[x]) >> 2) & CHANNEL_MASK, any words. out may be top.

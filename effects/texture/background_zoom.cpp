@@ -4,6 +4,7 @@
 // frame, so a pixel is the plain sum of two palette words.
 #include "effects/texture/background_zoom.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/word_kernels.h"
 #include "effects/texture/lanes.h"
+#include "runtime/dispatch.h"
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
@@ -66,6 +68,10 @@ void fill_columns(std::int32_t* column, std::int32_t count, float start, float s
     }
 }
 
+// With byte permutes the Background zoom draws bands of rows of at most this
+// many pixels, their two layers' indices first held on the stack, a byte each.
+constexpr std::int32_t BAND_BYTES = 8192;
+
 // Reading rows 0..127 of a 128-wide source needs 128 rows.
 bool is_128_source(const Bitmap* src) { return src->width == 128 && src->height >= 128; }
 }  // namespace
@@ -116,6 +122,37 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     const std::uint8_t* texels2 = src2->indices();
     std::uint32_t* out = dst->words();
     const std::int32_t wd = dst->width;
+    float v1 = driftS * z1 - (h1 * z1) * 0.5f;
+    float v2 = driftS * z2 - (h2 * z2) * 0.5f;
+#if HAVE_BYTE_PERMUTES
+    LookupPalette lookup1, lookup2;
+    lookup_palette(palette1, &lookup1);
+    lookup_palette(palette2, &lookup2);
+    if (lookup1.planar && lookup2.planar) {
+        // With byte permutes a texture row of 128 indices fits one table:
+        // each destination row's indices are picked from it through the
+        // columns, 64 at a time, into a band of rows, and the band's two
+        // colours a pixel are looked up and added in one pass.
+        std::uint8_t picks1[ZOOM_MAX_WIDTH], picks2[ZOOM_MAX_WIDTH];
+        for (std::int32_t x = 0; x < wd; ++x) {
+            picks1[x] = static_cast<std::uint8_t>(column1[x]);
+            picks2[x] = static_cast<std::uint8_t>(column2[x]);
+        }
+        std::uint8_t band1[BAND_BYTES], band2[BAND_BYTES];
+        const std::int32_t bandRows = BAND_BYTES / std::max(wd, 1);
+        for (std::int32_t y = 0; y < dst->height; y += bandRows) {
+            const std::int32_t rows = std::min(bandRows, dst->height - y);
+            for (std::int32_t r = 0; r < rows; ++r) {
+                pick_bytes128(band1 + r * wd, texels1 + wrap128(v1) * 128, picks1, wd);
+                pick_bytes128(band2 + r * wd, texels2 + wrap128(v2) * 128, picks2, wd);
+                v1 += dy1;
+                v2 += dy2;
+            }
+            words_lookup2(out + std::ptrdiff_t{y} * wd, band1, lookup1, band2, lookup2, rows * wd);
+        }
+        return;
+    }
+#endif
 #if defined(__x86_64__)
     // Both layers' columns in one 16-bit entry (they are below 128), eight
     // entries to a vector: a pixel then takes its two columns from a register
@@ -125,8 +162,6 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     std::uint16_t columns[ZOOM_MAX_WIDTH];
     for (std::int32_t x = 0; x < wd; ++x) columns[x] = static_cast<std::uint16_t>(column1[x] | column2[x] << 8);
 #endif
-    float v1 = driftS * z1 - (h1 * z1) * 0.5f;
-    float v2 = driftS * z2 - (h2 * z2) * 0.5f;
     for (std::int32_t y = 0; y < dst->height; ++y, out += wd) {
         const std::uint8_t* row1 = texels1 + wrap128(v1) * 128;
         const std::uint8_t* row2 = texels2 + wrap128(v2) * 128;

@@ -185,6 +185,45 @@ TEST(WordKernels, LookupsPutOrAddPaletteColoursOntoTheRow) {
     }
 }
 
+// Two palettes' colours added whole, on any words: fields that pass 255
+// carry into the next field and out of the word, as a plain add does.
+TEST(WordKernels, TwoLookupsAddTheWordsWhole) {
+    std::mt19937 rng(19);
+    for (const std::uint32_t fourth : {0xFFFFFF00u, 0xFFFFFFFFu}) {
+        const Words first = random_words(rng, 256, fourth), second = random_words(rng, 256, fourth);
+        for (const std::int32_t n : LENGTHS) {
+            std::vector<std::uint8_t> i1(n), i2(n);
+            for (auto& i : i1) i = static_cast<std::uint8_t>(rng());
+            for (auto& i : i2) i = static_cast<std::uint8_t>(rng());
+            Words want(n);
+            for (std::int32_t c = 0; c < n; ++c) want[c] = first[i1[c]] + second[i2[c]];
+            for (const bool planes : {true, false}) {
+                Words got = guarded(random_words(rng, n, 0xFFFFFFFFu));
+                words_lookup2(got.data(), i1.data(), ready(first.data(), planes), i2.data(),
+                              ready(second.data(), planes), n);
+                EXPECT_EQ(got, guarded(want)) << "fourth fields " << (fourth & 0xFF ? "set" : "clear") << ", length "
+                                              << n << (planes ? "" : ", words");
+            }
+        }
+    }
+}
+
+// A row of 128 bytes read through columns: every column, in a random order,
+// with guard bytes after the output that the kernel may not touch.
+TEST(WordKernels, PickBytesReadsTheRowThroughTheColumns) {
+    std::mt19937 rng(23);
+    std::uint8_t row[128];
+    for (auto& b : row) b = static_cast<std::uint8_t>(rng());
+    for (const std::int32_t n : LENGTHS) {
+        std::vector<std::uint8_t> column(n), want(n + 16, 0x5A);
+        for (std::int32_t i = 0; i < n; ++i) column[i] = static_cast<std::uint8_t>(i < 128 ? 127 - i : rng() % 128);
+        for (std::int32_t i = 0; i < n; ++i) want[i] = row[column[i]];
+        std::vector<std::uint8_t> got(n + 16, 0x5A);
+        pick_bytes128(got.data(), row, column.data(), n);
+        EXPECT_EQ(got, want) << "length " << n;
+    }
+}
+
 TEST(WordKernels, BoxRowOnAnyWordsApartAndInPlace) {
     std::mt19937 rng(13);
     for (const std::int32_t n : LENGTHS) {
