@@ -31,8 +31,11 @@
 // palette entries at once from four byte planes held in registers. Kernels
 // that use them are built for those instructions alone (BYTE_PERMUTE_KERNEL)
 // and run only where the processor reports them at run time; a build without
-// vector units, or one of the baseline copies alone, has none.
-#if HAVE_VECTOR_UNITS && defined(__x86_64__) && defined(__GNUC__) && !defined(SIXBIT_BASELINE_ONLY)
+// vector units, or one of the baseline copies alone, has none. Defining
+// SIXBIT_NO_BYTE_PERMUTES builds without them too: how the benchmarks measure
+// the AVX2 copies alone on a processor that has byte permutes.
+#if HAVE_VECTOR_UNITS && defined(__x86_64__) && defined(__GNUC__) && !defined(SIXBIT_BASELINE_ONLY) && \
+    !defined(SIXBIT_NO_BYTE_PERMUTES)
 #define HAVE_BYTE_PERMUTES 1
 #define BYTE_PERMUTE_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 #else
