@@ -31,6 +31,19 @@ std::vector<std::uint32_t> frame_words() {
     for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
 }
 
+// Where the processor has byte permutes the frame at 32 bits is drawn with
+// AVX-512 stores, a whole 64-byte line each: its floor has an AVX-512 copy
+// too (taken on any processor with AVX-512, as function clones cannot ask
+// for byte permutes).
+#if HAVE_BYTE_PERMUTES && !defined(__clang__)
+#define FRAME32_FLOOR __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+#else
+#define FRAME32_FLOOR WIDE_KERNEL
+#endif
+[[gnu::noinline]] FRAME32_FLOOR void fill_frame_row(std::uint32_t* row, std::int32_t n, std::uint32_t colour) {
+    for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
+}
+
 // A screen of w x h pixels of 16 or 32 bits, rows packed.
 template <class Pixel>
 struct Screen {
@@ -55,10 +68,11 @@ ScreenRect covered(std::int32_t width, std::int32_t height, ScreenCorner at, std
 }
 
 template <class Pixel>
-void store_floor(benchmark::State& state, Screen<Pixel>& screen, ScreenRect r) {
+void store_floor(benchmark::State& state, Screen<Pixel>& screen, ScreenRect r,
+                 void (*fill)(Pixel*, std::int32_t, Pixel) = fill_row) {
     for (auto _ : state) {
         for (std::int32_t y = r.y; y < r.y + r.h; ++y)
-            fill_row(screen.pixels.data() + static_cast<std::size_t>(y) * screen.w + r.x, r.w, static_cast<Pixel>(y));
+            fill(screen.pixels.data() + static_cast<std::size_t>(y) * screen.w + r.x, r.w, static_cast<Pixel>(y));
         benchmark::DoNotOptimize(screen.pixels.data());
         benchmark::ClobberMemory();
     }
@@ -68,7 +82,11 @@ void store_floor(benchmark::State& state, Screen<Pixel>& screen, ScreenRect r) {
 template <class Pixel>
 void frame_floor(benchmark::State& state, std::int32_t w, std::int32_t h, std::int32_t scale) {
     Screen<Pixel> screen(w, h);
-    store_floor(state, screen, frame_rect(w, h, scale));
+    if constexpr (sizeof(Pixel) == 4) {
+        store_floor(state, screen, frame_rect(w, h, scale), fill_frame_row);
+    } else {
+        store_floor(state, screen, frame_rect(w, h, scale));
+    }
 }
 
 template <class Pixel>

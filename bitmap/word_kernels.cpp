@@ -74,14 +74,6 @@ WIDE_KERNEL void words_mix31(const std::uint32_t* a, const std::uint32_t* b, std
 #if HAVE_BYTE_PERMUTES
 namespace {
 
-bool has_byte_permutes() {
-    static const bool yes = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
-    }();
-    return yes;
-}
-
 // Picks for vpermt2b: byte `plane` of each of 32 words, twice, so that two
 // picks blended at the middle give that plane of 64 entries.
 constexpr auto PLANE_PICKS = [] {

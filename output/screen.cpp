@@ -2,7 +2,8 @@
 // border file read. One scaled blit serves all: each source pixel converted
 // once, its first screen row written, the other rows of its band copied. The
 // common cases (the frame at scales 1 and 2, the border at scale 1) write
-// each band's first two rows in one vectorised pass, every band in one call.
+// each band's first two rows in one vectorised pass, every band in one call;
+// the frame at XRGB8888 on byte permutes where the processor has them.
 #include "output/screen.h"
 
 #include <algorithm>
@@ -17,6 +18,10 @@
 
 #include "runtime/dispatch.h"
 #include "runtime/fatal.h"
+
+#if HAVE_BYTE_PERMUTES
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -66,7 +71,7 @@ Span visible_span(std::int32_t origin, std::int32_t scale, std::int32_t limit, s
 // bits 9-13 of the word in bits 27-31, green << 5 its bits 16-23 in bits
 // 21-28, blue >> 1 its bits 25-31 in bits 16-22; their sum kept to 32 bits
 // is rgb565_from_word in the high half for every word.
-std::uint32_t rgb565_high_of_word(std::uint32_t word) {
+constexpr std::uint32_t rgb565_high_of_word(std::uint32_t word) {
     return ((word << 18) & 0xf8000000) + ((word << 5) & 0x1fe00000) + ((word >> 9) & 0x007f0000);
 }
 // A border pixel's 4 bytes (ignored, red, green, blue) read as a
@@ -96,11 +101,11 @@ struct To32 {
 struct ToXrgb8888 {
     using Pixel = std::uint32_t;
     using Unit = std::uint32_t;
-    Pixel pixel(std::uint32_t high) const {
+    constexpr Pixel pixel(std::uint32_t high) const {
         const std::uint32_t c = high >> 16, rb = (c & 0xf81f) + ((c & 0xf81f) << 5);
         return ((rb << 3) & 0xff0000) | ((c << 5) & 0xfc00) | ((c >> 1) & 0x0300) | ((rb >> 2) & 0xff);
     }
-    Unit unit(std::uint32_t high) const { return pixel(high); }
+    constexpr Unit unit(std::uint32_t high) const { return pixel(high); }
 };
 
 // The pictures' pixels, counted from the first one given, rows one after the
@@ -157,32 +162,157 @@ template <std::int32_t R, class Source, class Pixel>
     }
 }
 
-// The common bands, blocks R wide: the first two rows of each in one pass
-// (a plain loop for the vectoriser, built also for AVX2: runtime/dispatch.h),
-// the others copies.
-template <std::int32_t R, class Source, class Pixel>
-WIDE_KERNEL void draw_bands(Source source, BandRun<Pixel> run) {
+// Calls twoRows(first, row, below) for the first two screen rows of each of
+// the run's bands, first the band's first pixel counted from the source's,
+// then copies the first row's rowBytes to the band's other rows.
+template <class Pixel, class TwoRows>
+[[gnu::always_inline]] inline void each_band(const BandRun<Pixel>& run, std::size_t rowBytes, TwoRows twoRows) {
     Pixel* row = run.row;
     if (run.sy == 2) {
         // Scale 1 on its own: without the copies' calls in the band loop,
         // GCC sets the pixel loop up more cheaply (a tenth fewer instructions
         // a frame).
         for (std::int32_t b = 0; b < run.bands; ++b, row += 2 * run.stride)
-            two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
+            twoRows(b * run.srcW, row, row + run.stride);
         return;
     }
-    const std::size_t bytes = static_cast<std::size_t>(run.count) * R * sizeof(Pixel);
     for (std::int32_t b = 0; b < run.bands; ++b, row += run.sy * run.stride) {
-        two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
-        for (std::int32_t r = 2; r < run.sy; ++r) std::memcpy(row + r * run.stride, row, bytes);
+        twoRows(b * run.srcW, row, row + run.stride);
+        for (std::int32_t r = 2; r < run.sy; ++r) std::memcpy(row + r * run.stride, row, rowBytes);
     }
 }
+
+// The common bands, blocks R wide: the first two rows of each in one pass
+// (a plain loop for the vectoriser, built also for AVX2: runtime/dispatch.h),
+// the others copies.
+template <std::int32_t R, class Source, class Pixel>
+WIDE_KERNEL void draw_bands(Source source, BandRun<Pixel> run) {
+    const std::size_t rowBytes = static_cast<std::size_t>(run.count) * R * sizeof(Pixel);
+    each_band(run, rowBytes, [&](std::int32_t first, Pixel* row, Pixel* below) {
+        two_rows<R>(source.from(first), run.count, row, below);
+    });
+}
+
+#if HAVE_BYTE_PERMUTES
+// XRGB8888 on byte permutes, 16 pixels a step. Where a word's red, green and
+// blue fields are all 0..63, as the frame's arithmetic keeps them, each byte
+// of its pixel follows one field alone: blue (byte 0) the word's byte 3,
+// green (byte 1) its byte 2, red (byte 2) its byte 1; the fourth field drops
+// out. Three tables of 64 bytes, a permute each, convert such words; 16
+// words holding a larger field take the arithmetic.
+constexpr auto XRGB_CHANNEL_TABLES = [] {
+    std::array<std::array<std::uint8_t, 64>, 3> tables{};  // pixel bytes 0, 1 and 2
+    for (std::uint32_t v = 0; v < 64; ++v)
+        for (int b = 0; b < 3; ++b)
+            tables[b][v] = static_cast<std::uint8_t>(ToXrgb8888{}.pixel(rgb565_high_of_word(v << (24 - 8 * b))) >>
+                                                     (8 * b));
+    return tables;
+}();
+
+// Within each word, the word's bytes 3, 2 and 1 moved to bytes 0, 1 and 2:
+// the indices into the three tables.
+constexpr auto CHANNEL_ORDER = [] {
+    std::array<std::uint8_t, 64> order{};
+    for (int k = 0; k < 64; ++k) order[k] = static_cast<std::uint8_t>((k & ~3) + 3 - (k & 3));
+    return order;
+}();
+
+struct XrgbTables {
+    __m512i blue, green, red, order;
+};
+
+// The pixels of 16 words.
+BYTE_PERMUTE_KERNEL inline __m512i xrgb_pixels(const XrgbTables& tables, __m512i words) {
+    if (_mm512_test_epi32_mask(words, _mm512_set1_epi32(static_cast<int>(0xC0C0C000u))) != 0) {
+        alignas(64) std::uint32_t lanes[16];
+        _mm512_store_si512(lanes, words);
+        for (std::uint32_t& w : lanes) w = ToXrgb8888{}.pixel(rgb565_high_of_word(w));
+        return _mm512_load_si512(lanes);
+    }
+    const __m512i index = _mm512_shuffle_epi8(words, tables.order);
+    __m512i pixels = _mm512_maskz_permutexvar_epi8(0x1111111111111111u, index, tables.blue);
+    pixels = _mm512_mask_permutexvar_epi8(pixels, 0x2222222222222222u, index, tables.green);
+    return _mm512_mask_permutexvar_epi8(pixels, 0x4444444444444444u, index, tables.red);
+}
+
+// Line j of two screen rows, each starting s pixels past rowLine and
+// belowLine, picked from two blocks' pixels: the lanes of its pixels
+// 0..screenPixels - 1.
+BYTE_PERMUTE_KERNEL inline void store_line(std::uintptr_t rowLine, std::uintptr_t belowLine, std::int32_t j,
+                                           std::int32_t s, std::int32_t screenPixels, __m512i before,
+                                           __m512i picks, __m512i block) {
+    const __m512i pixels = _mm512_permutex2var_epi32(before, picks, block);
+    const std::int32_t first = std::max(s - 16 * j, 0), end = std::min(screenPixels + s - 16 * j, 16);
+    const __mmask16 live = end <= first ? 0 : static_cast<__mmask16>(((1u << end) - 1) & ~((1u << first) - 1));
+    _mm512_mask_storeu_epi32(reinterpret_cast<void*>(rowLine + 64 * static_cast<std::uintptr_t>(j)), live, pixels);
+    _mm512_mask_storeu_epi32(reinterpret_cast<void*>(belowLine + 64 * static_cast<std::uintptr_t>(j)), live, pixels);
+}
+
+// A band's first two rows, each source pixel R wide. Every store fills one
+// cache line of the row, the first and the last only in part, whatever the
+// row's alignment (stores across two lines ran slower): the row starts s
+// pixels past a line boundary, so line j of the row holds screen pixels
+// 16j - s to 16j - s + 15, and the lines that source block b covers take
+// their pixels from that block and the one before, through one two-table
+// permute each.
+template <std::int32_t R>
+BYTE_PERMUTE_KERNEL void two_rows_xrgb(const std::uint32_t* words, std::int32_t count, std::uint32_t* row,
+                                       std::uint32_t* below) {
+    const XrgbTables tables{_mm512_loadu_si512(XRGB_CHANNEL_TABLES[0].data()),
+                            _mm512_loadu_si512(XRGB_CHANNEL_TABLES[1].data()),
+                            _mm512_loadu_si512(XRGB_CHANNEL_TABLES[2].data()),
+                            _mm512_loadu_si512(CHANNEL_ORDER.data())};
+    const auto s = static_cast<std::int32_t>((reinterpret_cast<std::uintptr_t>(row) & 63) / 4);
+    const std::uintptr_t rowLine = reinterpret_cast<std::uintptr_t>(row) - 4 * s;
+    const std::uintptr_t belowLine = reinterpret_cast<std::uintptr_t>(below) - 4 * s;
+    // Line t of a block's R lines takes screen pixel 16t - s + k of the
+    // block from word (16t - s + k) / R of it, counted from 16 words before
+    // it: lanes 0..15 the block before, 16..31 the block.
+    __m512i picks[R];
+    const __m512i lane = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    for (std::int32_t t = 0; t < R; ++t)
+        picks[t] = _mm512_maskz_srli_epi32(0xFFFF, _mm512_add_epi32(lane, _mm512_set1_epi32(16 * t - s + 16 * R)),
+                                           std::countr_zero(unsigned{R}));
+    const std::int32_t screenPixels = R * count;
+    __m512i before = _mm512_setzero_si512();
+    std::int32_t b = 0;
+    for (; 16 * b < count; ++b) {
+        const std::int32_t left = count - 16 * b;
+        const __mmask16 live = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
+        const __m512i pixels = xrgb_pixels(tables, _mm512_maskz_loadu_epi32(live, words + 16 * b));
+        for (std::int32_t t = 0; t < R; ++t)
+            store_line(rowLine, belowLine, R * b + t, s, screenPixels, before, picks[t], pixels);
+        before = pixels;
+    }
+    // The line the row's end runs into when the row starts past a boundary.
+    if (s != 0) store_line(rowLine, belowLine, R * b, s, screenPixels, before, picks[0], _mm512_setzero_si512());
+}
+
+template <std::int32_t R>
+BYTE_PERMUTE_KERNEL void draw_bands_xrgb(const std::uint32_t* words, BandRun<std::uint32_t> run) {
+    const std::size_t rowBytes = static_cast<std::size_t>(run.count) * R * sizeof(std::uint32_t);
+    each_band(run, rowBytes, [&](std::int32_t first, std::uint32_t* row, std::uint32_t* below) {
+        two_rows_xrgb<R>(words + first, run.count, row, below);
+    });
+}
+#endif
 
 // Draws whole bands with a band kernel where one serves: the frame at scale
 // 1 (the recorder and most players) and 2 (a 1920x1080 desktop with -fit),
 // the border at scale 1. False where none does.
 template <class Convert, class Pixel>
 bool draw_whole_bands(const FrameWords<Convert>& source, std::int32_t sx, const BandRun<Pixel>& run) {
+#if HAVE_BYTE_PERMUTES
+    if constexpr (std::is_same_v<Convert, ToXrgb8888>) {
+        if ((sx == 4 || sx == 8) && has_byte_permutes()) {
+            if (sx == 4)
+                draw_bands_xrgb<4>(source.words, run);
+            else
+                draw_bands_xrgb<8>(source.words, run);
+            return true;
+        }
+    }
+#endif
     if (sx == 4) {
         draw_bands<4>(source, run);
     } else if (sx == 8) {

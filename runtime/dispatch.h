@@ -38,6 +38,14 @@
     !defined(SIXBIT_NO_BYTE_PERMUTES)
 #define HAVE_BYTE_PERMUTES 1
 #define BYTE_PERMUTE_KERNEL __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+// True where the processor has them; asked once.
+inline bool has_byte_permutes() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return yes;
+}
 #else
 #define HAVE_BYTE_PERMUTES 0
 #endif

@@ -236,10 +236,12 @@ TEST(Screen, ThirtyTwoBitTargetsAtScaleOneOnEveryShape) {
 
 // The conversion on every colour and on words whose fields are not valid
 // (each channel byte taken whole, the sum kept to 16 bits), at scales 1 and 2
-// and both depths: five frames, four that together hold every RGB565 value
-// and one of random words, and a border of random bytes.
+// and both depths: six frames, four that together hold every RGB565 value,
+// one of random words and one of valid words with a random one here and
+// there, and a border of random bytes.
 TEST(Screen, EveryColourAndAnyWordConvertAtEachScaleAndDepth) {
-    std::vector<std::uint32_t> words(5 * FRAME_WORDS);
+    constexpr std::int32_t FRAMES = 6;
+    std::vector<std::uint32_t> words(FRAMES * FRAME_WORDS);
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < words.size(); ++i) {
         seed = seed * 1664525u + 1013904223u;
@@ -247,7 +249,7 @@ TEST(Screen, EveryColourAndAnyWordConvertAtEachScaleAndDepth) {
         // RGB565 value c from a valid word, noise in the dropped bits.
         const std::uint32_t valid = (seed >> 26) | ((c >> 11) << 1 | (seed >> 8 & 1)) << 8 | ((c >> 5) & 63) << 16 |
                                     ((c & 31) << 1 | (seed >> 9 & 1)) << 24;
-        words[i] = i < 4 * FRAME_WORDS ? valid : seed;
+        words[i] = i < 4 * FRAME_WORDS || (i >= 5 * FRAME_WORDS && i % 37 != 0) ? valid : seed;
     }
     const auto plain565 = [&](std::int32_t i) {
         const std::uint32_t w = words[static_cast<std::size_t>(i)];
@@ -266,7 +268,7 @@ TEST(Screen, EveryColourAndAnyWordConvertAtEachScaleAndDepth) {
     for (const std::int32_t scale : {1, 2}) {
         const std::int32_t w = 640 * scale, h = 400 * scale, fx = 4 * scale, fy = 2 * scale, bs = 2 * scale;
         const ScreenCorner frame = frame_origin(w, h, scale);
-        for (std::int32_t f = 0; f < 5; ++f) {
+        for (std::int32_t f = 0; f < FRAMES; ++f) {
             const std::uint32_t* frameWords = words.data() + f * FRAME_WORDS;
             const auto value = [&](std::int32_t i) { return plain565(f * FRAME_WORDS + i); };
             Buffer b16(w, h, 2 * w);
