@@ -43,7 +43,7 @@ TEST(CopyXfade, MatchesAPerFieldReferenceAtRandomLevels) {
 }
 
 TEST(CopyXfade, NamedLevelsAndThePictureStep) {
-    const CopyFadeParams step{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0, 0.0f, 1.0f};
+    const CopyFadeParams step{{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0}, 0.0f, 1.0f};
     struct Case {
         const char* what;
         CopyFadeParams rec;
@@ -51,10 +51,10 @@ TEST(CopyXfade, NamedLevelsAndThePictureStep) {
         std::uint32_t want;  // src1 colour rgb(60, 20, 7), src2 rgb(9, 40, 2), added onto rgb(1, 1, 1)
     };
     const Case cases[] = {
-        {"level 1 adds src1", {0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0, 1.0f}, 0, rgb(61, 21, 8)},
-        {"level 0 adds src2", {0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0, 0.0f}, 0, rgb(10, 41, 3)},
-        {"1.25 clamps to 1", {0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0, 0.5f, 1.0f}, 750000, rgb(61, 21, 8)},
-        {"-0.5 clamps to 0", {0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0, -1.0f, 1.0f}, 500000, rgb(10, 41, 3)},
+        {"level 1 adds src1", {{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0}, 1.0f}, 0, rgb(61, 21, 8)},
+        {"level 0 adds src2", {{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0}, 0.0f}, 0, rgb(10, 41, 3)},
+        {"1.25 clamps to 1", {{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0}, 0.5f, 1.0f}, 750000, rgb(61, 21, 8)},
+        {"-0.5 clamps to 0", {{0, 0, 127, 127, 16, 0, 159, 127, 0, 0, 0, 0}, -1.0f, 1.0f}, 500000, rgb(10, 41, 3)},
         {"halfway through a step", step, 500000, rgb(1 + 30 + 4, 1 + 10 + 20, 1 + 3 + 1)},
     };
     for (const Case& c : cases) {
@@ -71,7 +71,7 @@ TEST(CopyXfade, NamedLevelsAndThePictureStep) {
 
 TEST(CopyXfade, SizeCheckComesFirstAndEveryFrame) {
     // Different heights, with a rectangle that shows nothing and wrong depths.
-    const CopyFadeParams hidden{0, 0, 127, 127, 500, 0, 627, 127};
+    const CopyFadeParams hidden{{0, 0, 127, 127, 500, 0, 627, 127}};
     Pic s1 = make_pic(128, 128, DEPTH_TRUE), s2 = make_pic(128, 100, DEPTH_CLUT), d = make_pic(160, 128, DEPTH_TRUE);
     expect_fatal([&] { copyxfade_render(EffectState{&hidden}, s1.get(), s2.get(), d.get(), 0, 1000); },
                  "CopyXfade - both sources have to be of the same size", d.get());
@@ -81,8 +81,8 @@ TEST(CopyXfade, SizeCheckComesFirstAndEveryFrame) {
 }
 
 TEST(CopyXfade, DepthChecksOnlyWhenSomethingIsVisible) {
-    const CopyFadeParams visible{0, 0, 127, 127, 0, 0, 159, 127, 0, 0, 0, 0, 1.0f};
-    const CopyFadeParams hidden{0, 0, 127, 127, 0, 200, 159, 327, 0, 0, 0, 0, 1.0f};
+    const CopyFadeParams visible{{0, 0, 127, 127, 0, 0, 159, 127, 0, 0, 0, 0}, 1.0f};
+    const CopyFadeParams hidden{{0, 0, 127, 127, 0, 200, 159, 327, 0, 0, 0, 0}, 1.0f};
     struct Case {
         std::int32_t d1, d2, dd;
         const char* message;
