@@ -162,35 +162,25 @@ template <std::int32_t R, class Source, class Pixel>
     }
 }
 
-// Calls twoRows(first, row, below) for the first two screen rows of each of
-// the run's bands, first the band's first pixel counted from the source's,
-// then copies the first row's rowBytes to the band's other rows.
-template <class Pixel, class TwoRows>
-[[gnu::always_inline]] inline void each_band(const BandRun<Pixel>& run, std::size_t rowBytes, TwoRows twoRows) {
+// The common bands, blocks R wide: the first two rows of each in one pass
+// (a plain loop for the vectoriser, built also for AVX2: runtime/dispatch.h),
+// the others copies.
+template <std::int32_t R, class Source, class Pixel>
+WIDE_KERNEL void draw_bands(Source source, BandRun<Pixel> run) {
     Pixel* row = run.row;
     if (run.sy == 2) {
         // Scale 1 on its own: without the copies' calls in the band loop,
         // GCC sets the pixel loop up more cheaply (a tenth fewer instructions
         // a frame).
         for (std::int32_t b = 0; b < run.bands; ++b, row += 2 * run.stride)
-            twoRows(b * run.srcW, row, row + run.stride);
+            two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
         return;
     }
+    const std::size_t bytes = static_cast<std::size_t>(run.count) * R * sizeof(Pixel);
     for (std::int32_t b = 0; b < run.bands; ++b, row += run.sy * run.stride) {
-        twoRows(b * run.srcW, row, row + run.stride);
-        for (std::int32_t r = 2; r < run.sy; ++r) std::memcpy(row + r * run.stride, row, rowBytes);
+        two_rows<R>(source.from(b * run.srcW), run.count, row, row + run.stride);
+        for (std::int32_t r = 2; r < run.sy; ++r) std::memcpy(row + r * run.stride, row, bytes);
     }
-}
-
-// The common bands, blocks R wide: the first two rows of each in one pass
-// (a plain loop for the vectoriser, built also for AVX2: runtime/dispatch.h),
-// the others copies.
-template <std::int32_t R, class Source, class Pixel>
-WIDE_KERNEL void draw_bands(Source source, BandRun<Pixel> run) {
-    const std::size_t rowBytes = static_cast<std::size_t>(run.count) * R * sizeof(Pixel);
-    each_band(run, rowBytes, [&](std::int32_t first, Pixel* row, Pixel* below) {
-        two_rows<R>(source.from(first), run.count, row, below);
-    });
 }
 
 #if HAVE_BYTE_PERMUTES
@@ -235,36 +225,37 @@ BYTE_PERMUTE_KERNEL inline __m512i xrgb_pixels(const XrgbTables& tables, __m512i
     return _mm512_mask_permutexvar_epi8(pixels, 0x4444444444444444u, index, tables.red);
 }
 
-// Line j of two screen rows, each starting s pixels past rowLine and
-// belowLine, picked from two blocks' pixels: the lanes of its pixels
-// 0..screenPixels - 1.
-BYTE_PERMUTE_KERNEL inline void store_line(std::uintptr_t rowLine, std::uintptr_t belowLine, std::int32_t j,
-                                           std::int32_t s, std::int32_t screenPixels, __m512i before,
-                                           __m512i picks, __m512i block) {
+// Line j of a band's ROWS screen rows, the first starting s pixels past
+// line, the others `pitch` bytes apart, picked from two blocks' pixels: the
+// lanes of its pixels 0..screenPixels - 1.
+template <std::int32_t ROWS>
+BYTE_PERMUTE_KERNEL inline void store_line(std::uintptr_t line, std::ptrdiff_t pitch, std::int32_t j, std::int32_t s,
+                                           std::int32_t screenPixels, __m512i before, __m512i picks, __m512i block) {
     const __m512i pixels = _mm512_permutex2var_epi32(before, picks, block);
     const std::int32_t first = std::max(s - 16 * j, 0), end = std::min(screenPixels + s - 16 * j, 16);
     const __mmask16 live = end <= first ? 0 : static_cast<__mmask16>(((1u << end) - 1) & ~((1u << first) - 1));
-    _mm512_mask_storeu_epi32(reinterpret_cast<void*>(rowLine + 64 * static_cast<std::uintptr_t>(j)), live, pixels);
-    _mm512_mask_storeu_epi32(reinterpret_cast<void*>(belowLine + 64 * static_cast<std::uintptr_t>(j)), live, pixels);
+    for (std::int32_t r = 0; r < ROWS; ++r)
+        _mm512_mask_storeu_epi32(reinterpret_cast<void*>(line + r * pitch + 64 * static_cast<std::uintptr_t>(j)), live,
+                                 pixels);
 }
 
-// A band's first two rows, each source pixel R wide. Every store fills one
-// cache line of the row, the first and the last only in part, whatever the
-// row's alignment (stores across two lines ran slower): the row starts s
-// pixels past a line boundary, so line j of the row holds screen pixels
-// 16j - s to 16j - s + 15, and the lines that source block b covers take
-// their pixels from that block and the one before, through one two-table
-// permute each.
+// A band, each source pixel R wide and R / 2 rows tall, every row written
+// from the registers. Every store fills one cache line of the first row, the
+// first and the last only in part, whatever the row's alignment (stores
+// across two lines ran slower): the row starts s pixels past a line
+// boundary, so line j of the row holds screen pixels 16j - s to 16j - s + 15,
+// and the lines that source block b covers take their pixels from that block
+// and the one before, through one two-table permute each.
 template <std::int32_t R>
-BYTE_PERMUTE_KERNEL void two_rows_xrgb(const std::uint32_t* words, std::int32_t count, std::uint32_t* row,
-                                       std::uint32_t* below) {
+BYTE_PERMUTE_KERNEL void band_xrgb(const std::uint32_t* words, std::int32_t count, std::uint32_t* row,
+                                   std::ptrdiff_t stride) {
     const XrgbTables tables{_mm512_loadu_si512(XRGB_CHANNEL_TABLES[0].data()),
                             _mm512_loadu_si512(XRGB_CHANNEL_TABLES[1].data()),
                             _mm512_loadu_si512(XRGB_CHANNEL_TABLES[2].data()),
                             _mm512_loadu_si512(CHANNEL_ORDER.data())};
     const auto s = static_cast<std::int32_t>((reinterpret_cast<std::uintptr_t>(row) & 63) / 4);
-    const std::uintptr_t rowLine = reinterpret_cast<std::uintptr_t>(row) - 4 * s;
-    const std::uintptr_t belowLine = reinterpret_cast<std::uintptr_t>(below) - 4 * s;
+    const std::uintptr_t line = reinterpret_cast<std::uintptr_t>(row) - 4 * s;
+    const std::ptrdiff_t pitch = stride * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t));
     // Line t of a block's R lines takes screen pixel 16t - s + k of the
     // block from word (16t - s + k) / R of it, counted from 16 words before
     // it: lanes 0..15 the block before, 16..31 the block.
@@ -281,19 +272,18 @@ BYTE_PERMUTE_KERNEL void two_rows_xrgb(const std::uint32_t* words, std::int32_t 
         const __mmask16 live = left >= 16 ? __mmask16(0xFFFF) : static_cast<__mmask16>((1u << left) - 1);
         const __m512i pixels = xrgb_pixels(tables, _mm512_maskz_loadu_epi32(live, words + 16 * b));
         for (std::int32_t t = 0; t < R; ++t)
-            store_line(rowLine, belowLine, R * b + t, s, screenPixels, before, picks[t], pixels);
+            store_line<R / 2>(line, pitch, R * b + t, s, screenPixels, before, picks[t], pixels);
         before = pixels;
     }
     // The line the row's end runs into when the row starts past a boundary.
-    if (s != 0) store_line(rowLine, belowLine, R * b, s, screenPixels, before, picks[0], _mm512_setzero_si512());
+    if (s != 0) store_line<R / 2>(line, pitch, R * b, s, screenPixels, before, picks[0], _mm512_setzero_si512());
 }
 
+// Whole bands at XRGB8888, blocks R wide and R / 2 rows tall.
 template <std::int32_t R>
 BYTE_PERMUTE_KERNEL void draw_bands_xrgb(const std::uint32_t* words, BandRun<std::uint32_t> run) {
-    const std::size_t rowBytes = static_cast<std::size_t>(run.count) * R * sizeof(std::uint32_t);
-    each_band(run, rowBytes, [&](std::int32_t first, std::uint32_t* row, std::uint32_t* below) {
-        two_rows_xrgb<R>(words + first, run.count, row, below);
-    });
+    for (std::int32_t b = 0; b < run.bands; ++b)
+        band_xrgb<R>(words + b * run.srcW, run.count, run.row + b * run.sy * run.stride, run.stride);
 }
 #endif
 
@@ -304,7 +294,7 @@ template <class Convert, class Pixel>
 bool draw_whole_bands(const FrameWords<Convert>& source, std::int32_t sx, const BandRun<Pixel>& run) {
 #if HAVE_BYTE_PERMUTES
     if constexpr (std::is_same_v<Convert, ToXrgb8888>) {
-        if ((sx == 4 || sx == 8) && has_byte_permutes()) {
+        if ((sx == 4 || sx == 8) && run.sy == sx / 2 && has_byte_permutes()) {
             if (sx == 4)
                 draw_bands_xrgb<4>(source.words, run);
             else
