@@ -62,13 +62,14 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid)
             f[jMax + j] = f[jMax - j] = static_cast<float>(
                 0.8 + static_cast<double>(grid_fx::sine(p.b + i * i + (2 * j) * (2 * j))) * 0.2);
         }
-        for (const std::int32_t r : {i, -i}) {
+        const auto magnify = [&](std::int32_t r) {
             const std::int32_t n = iMax + r;
             const std::int32_t rowU = trunc_i32(grid_fx::sine(p.c + n * st.rowC) * 1024.0f);
             const std::int32_t rowV = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 1024.0f);
             magnify_row(x, sy * static_cast<float>(r), f, u0, v0, rowU, rowV, cols, &tile_grid[n * cols]);
-            if (i == 0) break;
-        }
+        };
+        magnify(i);
+        if (i != 0) magnify(-i);
     }
 }
 
