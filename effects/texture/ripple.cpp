@@ -55,6 +55,12 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid)
         u0[jMax + j] = colU[k] + 32768;
         v0[jMax + j] = colV[k] + 32768;
     }
+    // The row terms of grid rows n = 0..2 iMax.
+    std::int32_t rowU[TILE_GRID_POINTS], rowV[TILE_GRID_POINTS];
+    for (std::int32_t n = 0; n <= 2 * iMax; ++n) {
+        rowU[n] = trunc_i32(grid_fx::sine(p.c + n * st.rowC) * 1024.0f);
+        rowV[n] = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 1024.0f);
+    }
     // The magnification follows i * i and j * j: rows i and -i share it, and
     // within a row columns j and -j.
     for (std::int32_t i = 0; i <= iMax; ++i) {
@@ -62,14 +68,11 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid)
             f[jMax + j] = f[jMax - j] = static_cast<float>(
                 0.8 + static_cast<double>(grid_fx::sine(p.b + i * i + (2 * j) * (2 * j))) * 0.2);
         }
-        const auto magnify = [&](std::int32_t r) {
-            const std::int32_t n = iMax + r;
-            const std::int32_t rowU = trunc_i32(grid_fx::sine(p.c + n * st.rowC) * 1024.0f);
-            const std::int32_t rowV = trunc_i32(grid_fx::sine(p.a + n * st.rowA) * 1024.0f);
-            magnify_row(x, sy * static_cast<float>(r), f, u0, v0, rowU, rowV, cols, &tile_grid[n * cols]);
-        };
-        magnify(i);
-        if (i != 0) magnify(-i);
+        const std::int32_t below = iMax + i, above = iMax - i;
+        magnify_row(x, sy * static_cast<float>(i), f, u0, v0, rowU[below], rowV[below], cols, &tile_grid[below * cols]);
+        if (i != 0)
+            magnify_row(x, sy * static_cast<float>(-i), f, u0, v0, rowU[above], rowV[above], cols,
+                        &tile_grid[above * cols]);
     }
 }
 
