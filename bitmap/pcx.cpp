@@ -194,7 +194,8 @@ inline void decode_step(const std::uint8_t*& p, std::uint8_t*& out) {
 // Decodes run-length codes into pixels[produced..count), stopping after the
 // first code that reaches count: bytes without both top bits set are pixels,
 // any other byte c repeats the next byte c & 0x3F times (cut at the last
-// pixel). Reads past the end of the file give 255.
+// pixel). Reads past the end of the file give 255, so a file cut short ends
+// in pixels of 255, filled in one go.
 //
 // Where whole steps fit, decode_step runs two at a time under one bound: while
 // p is at most `stop`, two steps read only buffered bytes and store only
@@ -208,6 +209,12 @@ void decode_runs(ByteReader& in, std::uint8_t* pixels, std::int32_t count) {
     std::int32_t produced = 0;
     while (produced < count) {
         const std::uint8_t* p = in.ahead(READ);
+        if (in.available() == 0) {
+            // The bytes have ended, and each byte past the end reads 255: a
+            // run of 63 pixels of 255, again and again to the last pixel.
+            std::memset(pixels + produced, 255, static_cast<std::size_t>(count - produced));
+            return;
+        }
         if (count - produced >= MARGIN && in.available() >= READ) {
             // Two steps move out on by at most STEP_EXPANSION times what they
             // consume, so one bound on p keeps both in range.

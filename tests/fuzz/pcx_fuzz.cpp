@@ -15,12 +15,16 @@
 
 namespace {
 
-// Each input may decode to at most 2^19 pixels, room for the largest
-// picture the show uses (160x1729, 276,640 pixels) but an eighth of the
-// reader's own cap: a random header mostly claims a large picture, and
+// Each input may decode to at most 2^17 - 4096 pixels (126,976), far below
+// the reader's own cap: a random header mostly claims a large picture, and
 // filling millions of pixels would take most of the fuzzer's time without
-// reaching code a smaller picture does not.
-constexpr std::int64_t MAX_FUZZED_PIXELS = std::int64_t{1} << 19;
+// reaching code a smaller picture does not. The bound is also where
+// AddressSanitizer stops serving blocks from its own pools and maps each one
+// fresh from the system, whose page faults made every execution seven times
+// slower. Every code path of the reader (the buffer refilled mid-picture,
+// the two-step fast path, the cut at the last pixel) is reached by pictures
+// this small; larger seeds are refused at once, and their mutations are not.
+constexpr std::int64_t MAX_FUZZED_PIXELS = (std::int64_t{1} << 17) - 4096;
 
 // The header as the reader takes it.
 std::int64_t header_word(const std::uint8_t* data, std::size_t at) { return data[at] + 256 * data[at + 1]; }
