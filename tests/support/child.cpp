@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
 
 ChildResult run_in_child(const std::function<void()>& body) {
     std::fflush(stdout);
@@ -42,12 +44,30 @@ void write_file(const std::string& path, const std::string& bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+// The folders this process made, removed when it ends, and only by it: a
+// child forked by run_in_child that calls exit() runs the same destructors.
+struct MadeFolders {
+    pid_t owner = getpid();
+    std::vector<std::filesystem::path> paths;
+    ~MadeFolders() {
+        if (getpid() != owner) return;
+        std::error_code ignored;
+        for (const std::filesystem::path& p : paths) std::filesystem::remove_all(p, ignored);
+    }
+};
+
+}  // namespace
+
 std::string fresh_dir(const std::string& name) {
     // Unique per process and call: CTest runs tests of one file in parallel.
     static int serial = 0;
+    static MadeFolders made;
     const std::filesystem::path p = std::filesystem::current_path() /
                                     ("tmp_" + name + "_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
     std::filesystem::remove_all(p);
     std::filesystem::create_directories(p);
+    made.paths.push_back(p);
     return p.string();
 }

@@ -17,5 +17,5 @@ ChildResult run_in_child(const std::function<void()>& body);
 void write_file(const std::string& path, const std::string& bytes);
 
 // A fresh empty folder under the test's working directory, unique to this
-// process and call.
+// process and call, removed with what it holds when the process ends.
 std::string fresh_dir(const std::string& name);
