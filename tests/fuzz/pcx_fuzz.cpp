@@ -23,7 +23,8 @@ namespace {
 // fresh from the system, whose page faults made every execution seven times
 // slower. Every code path of the reader (the buffer refilled mid-picture,
 // the two-step fast path, the cut at the last pixel) is reached by pictures
-// this small; larger seeds are refused at once, and their mutations are not.
+// this small. A larger seed is refused at once, but mutations of its header
+// bring its rows back within the bound.
 constexpr std::int64_t MAX_FUZZED_PIXELS = (std::int64_t{1} << 17) - 4096;
 
 // The header as the reader takes it.
