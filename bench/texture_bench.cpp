@@ -64,10 +64,10 @@ void BM_Ripple(benchmark::State& state) { run_effect(state, RIPPLE, nullptr, pic
 void BM_GridMap(benchmark::State& state) {
     const bench::Pictures& p = pictures();
     TWIRL.init(nullptr, nullptr, nullptr, 0);
-    TileGrid grid{};
-    twirl_grid(p.screen, 1500000, grid);
+    TileGrid tile_grid{};
+    twirl_grid(p.screen, 1500000, tile_grid);
     for (auto _ : state) {
-        grid_map(p.pic256, p.screen, grid);
+        grid_map(p.pic256, p.screen, tile_grid);
         benchmark::ClobberMemory();
     }
     bench::count_pixels(state, PIXELS);

@@ -45,32 +45,20 @@ using EffectRenderFn = EffectRender*;
 using EffectDeinitFn = EffectDeinit*;
 
 // An effect as the timeline names it: its three operations. Each effect
-// header exports one constexpr Effect named after the effect (ADD_CLAMP for
-// add_clamp_render and its init and deinit).
+// header exports one constexpr Effect named after the effect, built from the
+// operations named after it with the endings _init, _render and _deinit
+// (ADD_CLAMP from add_clamp_init, add_clamp_render and add_clamp_deinit); an
+// operation with nothing to do is an inline one-liner beside the record.
 struct Effect {
     EffectInitFn init;
     EffectRenderFn render;
     EffectDeinitFn deinit;
 };
 
-// The operations an effect has nothing to do in: an init whose state is
-// STATE_READY, one whose state is the entry's parameter record, a render and
-// a deinit that do nothing.
-inline EffectState no_state_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
-inline EffectState record_state_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
-inline void no_render(EffectState, Bitmap*, Bitmap*, Bitmap*, std::int32_t, std::int32_t) {}
-inline void no_deinit(EffectState) {}
-
-// An effect that keeps nothing between frames: everything it needs is in its
-// bitmaps and the time.
-constexpr Effect stateless_effect(EffectRenderFn render) { return {no_state_init, render, no_deinit}; }
-// An effect whose render reads the entry's parameter record and keeps
-// nothing else.
-constexpr Effect record_effect(EffectRenderFn render) { return {record_state_init, render, no_deinit}; }
-
 // The state of an effect that works from a copy of its Params record: the
 // record as init received it and the duration (the render takes the duration
-// from its own argument). The init allocates it, the deinit frees it.
+// from its own argument). The effect's init allocates it with
+// record_copy_init, its deinit frees it with free_state.
 template <class Params>
 struct RecordCopy {
     Params params;
@@ -81,8 +69,4 @@ EffectState record_copy_init(const void* param, Bitmap*, Bitmap*, std::int32_t d
     auto* copy = static_cast<RecordCopy<Params>*>(checked_alloc(sizeof(RecordCopy<Params>)));
     *copy = {*static_cast<const Params*>(param), durationUs};
     return {copy};
-}
-template <class Params>
-constexpr Effect record_copy_effect(EffectRenderFn render) {
-    return {record_copy_init<Params>, render, free_state};
 }

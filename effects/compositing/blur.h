@@ -14,6 +14,15 @@ EffectRender stripeblur_render;
 // edgedet: twice each falling step from two columns left, saturated.
 EffectRender edgedet_render;
 
-constexpr Effect SIMPLEBLUR = stateless_effect(simpleblur_render);
-constexpr Effect STRIPEBLUR = stateless_effect(stripeblur_render);
-constexpr Effect EDGEDET = stateless_effect(edgedet_render);
+// Each init returns STATE_READY; each deinit does nothing.
+inline EffectState simpleblur_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void simpleblur_deinit(EffectState) {}
+constexpr Effect SIMPLEBLUR{simpleblur_init, simpleblur_render, simpleblur_deinit};
+
+inline EffectState stripeblur_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void stripeblur_deinit(EffectState) {}
+constexpr Effect STRIPEBLUR{stripeblur_init, stripeblur_render, stripeblur_deinit};
+
+inline EffectState edgedet_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void edgedet_deinit(EffectState) {}
+constexpr Effect EDGEDET{edgedet_init, edgedet_render, edgedet_deinit};

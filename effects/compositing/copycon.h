@@ -8,7 +8,11 @@
 // The state is the entry's CopyParams record. src1 is the source picture,
 // dst the destination; src2 is ignored.
 EffectRender copycon_render;
-constexpr Effect COPYCON = record_effect(copycon_render);
+inline EffectState copycon_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void copycon_deinit(EffectState) {}
+constexpr Effect COPYCON{copycon_init, copycon_render, copycon_deinit};
 
 EffectRender copyadd_render;
-constexpr Effect COPYADD = record_effect(copyadd_render);
+inline EffectState copyadd_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void copyadd_deinit(EffectState) {}
+constexpr Effect COPYADD{copyadd_init, copyadd_render, copyadd_deinit};

@@ -8,4 +8,6 @@
 // The state is the entry's CopyFadeParams record. src1 is the CLUT picture,
 // dst the truecolour destination; src2 is ignored.
 EffectRender copytrans_render;
-constexpr Effect COPYTRANS = record_effect(copytrans_render);
+inline EffectState copytrans_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void copytrans_deinit(EffectState) {}
+constexpr Effect COPYTRANS{copytrans_init, copytrans_render, copytrans_deinit};

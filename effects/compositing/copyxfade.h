@@ -7,4 +7,6 @@
 
 // The state is the entry's CopyFadeParams record.
 EffectRender copyxfade_render;
-constexpr Effect COPYXFADE = record_effect(copyxfade_render);
+inline EffectState copyxfade_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void copyxfade_deinit(EffectState) {}
+constexpr Effect COPYXFADE{copyxfade_init, copyxfade_render, copyxfade_deinit};

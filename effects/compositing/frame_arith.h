@@ -16,9 +16,27 @@ EffectRender combine50_render;       // per channel floor((a + b) / 2)
 // widths must agree with one another rather than be 160.
 EffectRender combine25_render;
 
-constexpr Effect ADD_CLAMP = stateless_effect(add_clamp_render);
-constexpr Effect SUBTRACT_CLAMP = stateless_effect(subtract_clamp_render);
-constexpr Effect ADD_WRAP = stateless_effect(add_wrap_render);
-constexpr Effect SUBTRACT_WRAP = stateless_effect(subtract_wrap_render);
-constexpr Effect COMBINE50 = stateless_effect(combine50_render);
-constexpr Effect COMBINE25 = stateless_effect(combine25_render);
+// Every member's init returns STATE_READY and its deinit does nothing.
+inline EffectState add_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void add_clamp_deinit(EffectState) {}
+constexpr Effect ADD_CLAMP{add_clamp_init, add_clamp_render, add_clamp_deinit};
+
+inline EffectState subtract_clamp_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void subtract_clamp_deinit(EffectState) {}
+constexpr Effect SUBTRACT_CLAMP{subtract_clamp_init, subtract_clamp_render, subtract_clamp_deinit};
+
+inline EffectState add_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void add_wrap_deinit(EffectState) {}
+constexpr Effect ADD_WRAP{add_wrap_init, add_wrap_render, add_wrap_deinit};
+
+inline EffectState subtract_wrap_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void subtract_wrap_deinit(EffectState) {}
+constexpr Effect SUBTRACT_WRAP{subtract_wrap_init, subtract_wrap_render, subtract_wrap_deinit};
+
+inline EffectState combine50_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void combine50_deinit(EffectState) {}
+constexpr Effect COMBINE50{combine50_init, combine50_render, combine50_deinit};
+
+inline EffectState combine25_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void combine25_deinit(EffectState) {}
+constexpr Effect COMBINE25{combine25_init, combine25_render, combine25_deinit};

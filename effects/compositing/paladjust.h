@@ -11,4 +11,6 @@ struct PalAdjustParams {
 // The state is the entry's PalAdjustParams record. The render rewrites
 // src1's working palette; src2 and dst are not used.
 EffectRender paladjust_render;
-constexpr Effect PALADJUST = record_effect(paladjust_render);
+inline EffectState paladjust_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void paladjust_deinit(EffectState) {}
+constexpr Effect PALADJUST{paladjust_init, paladjust_render, paladjust_deinit};

@@ -15,4 +15,6 @@ struct ShademParams {
 // The state is the entry's ShademParams record. The render writes dst; src1
 // and src2 are not used.
 EffectRender shadem_render;
-constexpr Effect SHADEM = record_effect(shadem_render);
+inline EffectState shadem_init(const void* param, Bitmap*, Bitmap*, std::int32_t) { return {param}; }
+inline void shadem_deinit(EffectState) {}
+constexpr Effect SHADEM{shadem_init, shadem_render, shadem_deinit};

@@ -3,5 +3,8 @@
 #pragma once
 #include "runtime/effect.h"
 
+// The state is STATE_READY, never read.
 EffectRender xfade_render;
-constexpr Effect XFADE = stateless_effect(xfade_render);
+inline EffectState xfade_init(const void*, Bitmap*, Bitmap*, std::int32_t) { return STATE_READY; }
+inline void xfade_deinit(EffectState) {}
+constexpr Effect XFADE{xfade_init, xfade_render, xfade_deinit};

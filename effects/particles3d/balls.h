@@ -37,4 +37,5 @@ extern std::array<Ball, BALLS_MAX> ballPool;
 // truecolour. Nothing to release.
 EffectInit balls_init;
 EffectRender balls_render;
-constexpr Effect BALLS{balls_init, balls_render, no_deinit};
+inline void balls_deinit(EffectState) {}
+constexpr Effect BALLS{balls_init, balls_render, balls_deinit};

@@ -54,4 +54,5 @@ void smooth18(const std::uint32_t* src, std::uint32_t* dst, std::int32_t width,
 // the sparks and returns STATE_READY; nothing to release.
 EffectInit rain_init;
 EffectRender rain_render;
-constexpr Effect RAIN{rain_init, rain_render, no_deinit};
+inline void rain_deinit(EffectState) {}
+constexpr Effect RAIN{rain_init, rain_render, rain_deinit};

@@ -37,7 +37,8 @@ struct BackgroundZoomState {
 // pictures; dst: truecolour, at most 256 wide. Timed as "Background zoom".
 EffectInit background_zoom_init;
 EffectRender background_zoom_render;
-constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, free_state};
+inline void background_zoom_deinit(EffectState state) { free_state(state); }
+constexpr Effect BACKGROUND_ZOOM{background_zoom_init, background_zoom_render, background_zoom_deinit};
 
 // Single picture, no crossfade, no drift, no mirroring below 1.0.
 struct ZoomParams {
@@ -49,4 +50,8 @@ struct ZoomParams {
 // wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
 using ZoomState = RecordCopy<ZoomParams>;
 EffectRender zoom_render;
-constexpr Effect ZOOM = record_copy_effect<ZoomParams>(zoom_render);
+inline EffectState zoom_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
+    return record_copy_init<ZoomParams>(param, src1, src2, durationUs);
+}
+inline void zoom_deinit(EffectState state) { free_state(state); }
+constexpr Effect ZOOM{zoom_init, zoom_render, zoom_deinit};

@@ -4,10 +4,15 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/effect.h"
 
-// No parameters, no state. src1: 256x256 CLUT; dst: truecolour or CLUT.
+// No parameters, no state: the init builds the sine tables the first time
+// and returns STATE_READY. src1: 256x256 CLUT; dst: truecolour or CLUT.
 // Progress is the time since the entry's start.
 EffectRender twirl_render;
-constexpr Effect TWIRL{grid_effect_init, twirl_render, no_deinit};
+inline EffectState twirl_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
+    return grid_effect_init(param, src1, src2, durationUs);
+}
+inline void twirl_deinit(EffectState) {}
+constexpr Effect TWIRL{twirl_init, twirl_render, twirl_deinit};
 
 // The grid twirl_render maps dst through at elapsedUs. Ends the run, before
 // anything is written, when dst is too large for it.

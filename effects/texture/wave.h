@@ -9,10 +9,15 @@
 // Widest destination: the column terms hold (width >> 3) + 1 <= 21 entries.
 constexpr std::int32_t WAVE_MAX_WIDTH = 167;
 
-// No parameters, no state. src1: 256x256 CLUT; dst: truecolour or CLUT.
+// No parameters, no state: the init builds the sine tables the first time
+// and returns STATE_READY. src1: 256x256 CLUT; dst: truecolour or CLUT.
 // Progress is the time since the entry's start.
 EffectRender wave_render;
-constexpr Effect WAVE{grid_effect_init, wave_render, no_deinit};
+inline EffectState wave_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
+    return grid_effect_init(param, src1, src2, durationUs);
+}
+inline void wave_deinit(EffectState) {}
+constexpr Effect WAVE{wave_init, wave_render, wave_deinit};
 
 // The grid wave_render maps dst through at elapsedUs. Ends the run, before
 // anything is written, when dst is too large for it.
