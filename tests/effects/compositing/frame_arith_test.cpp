@@ -141,7 +141,9 @@ TEST(FrameArith, ChecksSizeBeforeDepthAndWriteNothing) {
     };
     // For the five fixed-size members.
     const Case fixed[] = {
+        {128, 128, 18, 160, 128, 18, 160, 128, 18, true},   // src1 128 wide
         {160, 128, 18, 128, 128, 18, 160, 128, 18, true},   // src2 128 wide
+        {160, 128, 18, 160, 128, 18, 128, 128, 18, true},   // dst 128x128: a frame's 20480 words into 16384
         {128, 128, 8, 160, 128, 18, 160, 128, 18, true},    // size before depth
         {160, 128, 18, 160, 128, 8, 160, 128, 18, false},   // a 160-wide CLUT picture
         {160, 128, 18, 160, 128, 18, 160, 128, 8, false},
