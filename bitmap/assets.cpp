@@ -1,4 +1,5 @@
-// The preloading pass and the timeline as the show loop plays it.
+// The preloading pass: every picture the timeline names, loaded before the
+// first frame.
 #include "bitmap/assets.h"
 
 #include "bitmap/bitmap.h"
@@ -25,18 +26,3 @@ void preload_assets(const Track* tracks) {
         }
     }
 }
-
-namespace {
-
-void load_scene() {
-    create_work_bitmaps();
-    preload_assets(trackList);
-}
-
-void walk_scene(std::int32_t t) { walk_timeline(t, slot_get); }
-
-const std::uint32_t* screen_words() { return slot_get(SLOT_SCREEN)->words(); }
-
-}  // namespace
-
-const ShowScene TIMELINE_SCENE = {load_scene, walk_scene, screen_words, release_all_slots};

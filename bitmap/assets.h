@@ -7,7 +7,6 @@
 
 #include "bitmap/slots.h"
 #include "runtime/scheduler.h"
-#include "runtime/show.h"
 
 // The picture of each slot 0-168 as "gfx/<name>.pcx", relative to the
 // working directory: 0-43 the numbered pictures (there is no 10), 44-72 the m
@@ -63,9 +62,3 @@ consteval std::int32_t picture_slot(std::string_view name) {
 // run, named). Reads the cursors (a track list closed by a null pointer, as
 // trackList) and leaves them untouched.
 void preload_assets(const Track* tracks);
-
-// The timeline in trackList drawn through the slots, as the show loop plays
-// it: the work bitmaps and then the preloaded pictures at start-up, the walk
-// with slot_get each frame, slot 196 presented, every slot released at the
-// end.
-extern const ShowScene TIMELINE_SCENE;

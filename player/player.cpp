@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/assets.h"
 #include "output/sdl_backend.h"
 #include "player/options.h"
 #include "runtime/show.h"
+#include "script/timeline.h"
 
 namespace {
 

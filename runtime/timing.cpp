@@ -8,19 +8,11 @@
 #include "runtime/clock.h"
 
 namespace {
-std::array<TimingSlot, TIMING_ROWS> timingTable = {{
-    {REFRESH_KEY, 0, 0, "Refresh"},
-    {0, 0, 0, "Background zoom"},
-    {0, 0, 0, "Twirl"},
-    {0, 0, 0, "Adding with clamping"},
-    {0, 0, 0, "Zoomrotator"},
-    {0, 0, 0, "Crossfade Scrollers"},
-    {0, 0, 0, "3D plane"},
-}};
+std::array<TimingSlot, TIMING_ROWS> timingTable{};
 std::int32_t timingStartUs = 0;
 }  // namespace
 
-void timing_bind(TimingRow row, EffectRenderFn render) { timingTable[row].key = timing_key(render); }
+void timing_bind(int row, TimingKey key, const char* name) { timingTable[row] = {key, 0, 0, name}; }
 
 void timing_start() { timingStartUs = clock_us(); }
 
@@ -37,6 +29,7 @@ void timing_stop(TimingKey key) {
 void timing_report() {
     std::puts("Timing results (average):");
     for (const TimingSlot& row : timingTable) {
+        if (!row.name) continue;
         // 0 / 0 for a row that never ran prints as the C library formats NaN.
         const float average = (static_cast<float>(row.total) / 1000.0f) / static_cast<float>(row.count);
         std::printf("%s %fms\n", row.name, average);

@@ -18,23 +18,16 @@ struct TimingSlot {
     TimingKey key;
     std::int64_t total;  // accumulated microseconds: a long run passes 2^31
     std::int32_t count;  // measurements
-    const char* name;    // label in the report
+    const char* name;    // label in the report; null for a row nobody bound
 };
 
-// Rows in report order: "Refresh", then the six effects ("Background zoom",
-// "Twirl", "Adding with clamping", "Zoomrotator", "Crossfade Scrollers",
-// "3D plane"), whose keys the timeline binds with timing_bind.
+// The rows of the table, in report order. Which step each row times and what
+// it is called is the show's to say: its script binds them before the first
+// frame.
 constexpr int TIMING_ROWS = 7;
-enum TimingRow {
-    ROW_REFRESH,
-    ROW_BACKGROUND_ZOOM,
-    ROW_TWIRL,
-    ROW_ADD_CLAMP,
-    ROW_ZOOMROTATOR,
-    ROW_CROSSFADE_SCROLLERS,
-    ROW_PLANE,
-};
-void timing_bind(TimingRow row, EffectRenderFn render);
+// Gives row (0 .. TIMING_ROWS - 1) its key and its label; a null label
+// leaves the row out of the report.
+void timing_bind(int row, TimingKey key, const char* name);
 
 void timing_start();
 void timing_stop(TimingKey key);

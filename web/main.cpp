@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "bitmap/assets.h"
 #include "output/screen.h"
 #include "runtime/show.h"
 #include "script/timeline.h"

@@ -1,6 +1,6 @@
 // The player for the output device tests: the real player (options, SDL
-// backend, show loop) with a one-entry timeline that paints the test frame
-// into slot 196 every frame.
+// backend, show loop, the script's timing rows) with a one-entry timeline
+// that paints the test frame into slot 196 every frame.
 // It needs gfx/01.pcx (the entry's source picture, preloaded), gfx/border.chk
 // and, unless run with -nosound, sound/sound.raw in its working folder.
 //
@@ -21,6 +21,7 @@
 #include "output/screen.h"
 #include "player/player.h"
 #include "runtime/scheduler.h"
+#include "script/timeline.h"
 #include "tests/output/patterns.h"
 #include "tests/support/sdl_keys.h"
 
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     quitFile = std::getenv("OUTPUT_TEST_QUIT_FILE");
     if (const char* v = std::getenv("OUTPUT_TEST_QUIT_BYTES")) quitBytes = std::atoll(v);
     readyFile = std::getenv("OUTPUT_TEST_READY_FILE");
+    script_install();  // the report's rows, as the player has them
     trackList = patternList;
     return player_main(argc, argv);
 }

@@ -80,6 +80,13 @@ const ShowScene SCENE = {
     [] { log("release"); },
 };
 
+// The report's rows as a script binds them: the presentation's, and one whose
+// step never runs.
+void bind_report_rows() {
+    timing_bind(0, REFRESH_KEY, "Refresh");
+    timing_bind(1, REFRESH_KEY + 1, "Never ran");
+}
+
 ShowResult play(Scripted& backend, ShowConfig config = {}) {
     steps.clear();
     timing_reset();
@@ -188,7 +195,7 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
         b.presentMs = 2;
         b.inputs[1] = INPUT_SKIP;
         steps.clear();
-        timing_reset();  // whatever the tests before left in the rows
+        bind_report_rows();  // whatever the tests before left in the rows
         show_run(b, SCENE, {});
         std::exit(0);
     });
@@ -196,9 +203,8 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
     // Frames at 0, 2 and 1004 ms; the report reads 1006 ms. Refresh books the
     // presentation's 2 ms; rows that never ran average 0 / 0.
     const std::string nan = std::to_string(0.0f / 0.0f) + "ms\n";
-    EXPECT_EQ(r.output.substr(0, r.output.find("Background zoom")),
-              "3 Frames rendered in 1.006000 secs.\n2.982107 FPS\nTiming results (average):\nRefresh 2.000000ms\n");
-    EXPECT_NE(r.output.find("3D plane "), std::string::npos);
+    EXPECT_EQ(r.output, "3 Frames rendered in 1.006000 secs.\n2.982107 FPS\nTiming results (average):\n"
+                        "Refresh 2.000000ms\nNever ran " + nan);
 }
 
 // The ticks may start anywhere: read before the timer runs they come from
@@ -216,7 +222,7 @@ TEST(ShowLoop, TheClockMayStartAnywhereAndWrapMidShow) {
             echo = true;
             ShowConfig config;
             config.lastUs = 3000000 - 1;
-            timing_reset();
+            bind_report_rows();
             show_run(b, SCENE, config);
             std::exit(0);
         });
@@ -256,7 +262,7 @@ TEST(ShowLoop, TimingTotalsOfLongRunsStayExact) {
         ShowConfig config;
         config.timingClock = [] { return wallMs; };
         steps.clear();
-        timing_reset();
+        bind_report_rows();
         show_run(slow, SCENE, config);
         std::exit(0);
     });

@@ -225,6 +225,26 @@ TEST_F(Timeline, TimingRowsAreKeyedByTheRenderOperations) {
     EXPECT_EQ(rows[ROW_PLANE].key, timing_key(plane_render));
 }
 
+// The report of a run that drew nothing: the header and the seven labels, in
+// order, each with the 0 / 0 of a row that never ran.
+TEST_F(Timeline, TheReportNamesTheSevenRowsInOrder) {
+    const ChildResult r = run_in_child([] {
+        timing_reset();
+        timing_report();
+    });
+    std::string out = r.output;
+    for (std::size_t at; (at = out.find("-nan")) != std::string::npos;) out.erase(at, 1);
+    EXPECT_EQ(out,
+              "Timing results (average):\n"
+              "Refresh nanms\n"
+              "Background zoom nanms\n"
+              "Twirl nanms\n"
+              "Adding with clamping nanms\n"
+              "Zoomrotator nanms\n"
+              "Crossfade Scrollers nanms\n"
+              "3D plane nanms\n");
+}
+
 // With the generated pictures: what the preloader reads, and that each
 // effect gets pictures of the size and depth it accepts.
 TEST_F(Timeline, PreloadReadsTheEightySevenSourcePictures) {

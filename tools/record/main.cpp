@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "bitmap/assets.h"
 #include "bitmap/bitmap.h"
 #include "bitmap/slots.h"
 #include "output/memory_backend.h"
