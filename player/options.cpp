@@ -2,9 +2,9 @@
 // "-nosound".
 #include "player/options.h"
 
-#include <cstring>
 
 #include "output/screen.h"
+#include "tools/common/cli.h"
 
 const char* const PLAYER_USAGE =
     "Usage: sixbit [options]\n"
@@ -31,22 +31,6 @@ const char* const PLAYER_USAGE =
     "\n"
     "Exit status: 0 after the show (by time or by a key), 1 on a fatal error\n"
     "(its line says why), 2 for a bad option value.\n";
-
-namespace {
-
-bool parse_whole(const char* text, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
-    if (!*text || std::strlen(text) > 9) return false;
-    std::int32_t v = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c < '0' || *c > '9') return false;
-        v = v * 10 + (*c - '0');
-    }
-    if (v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
-}  // namespace
 
 bool parse_player_options(int argc, char** argv, PlayerOptions& options, std::vector<std::string>& unknown,
                           std::string& error) {

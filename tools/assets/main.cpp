@@ -16,6 +16,7 @@
 #include "tools/assets/music.h"
 #include "tools/assets/pcx_writer.h"
 #include "tools/assets/sheet.h"
+#include "tools/common/cli.h"
 #include "tools/common/output_files.h"
 
 namespace {
@@ -35,15 +36,8 @@ constexpr const char* USAGE =
     "\n"
     "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n";
 
-[[noreturn]] void bad_usage(const std::string& problem) {
-    std::fprintf(stderr, "sixbit-assets: %s\nTry 'sixbit-assets --help'.\n", problem.c_str());
-    std::exit(2);
-}
-
-[[noreturn]] void fail(const std::string& problem) {
-    std::fprintf(stderr, "sixbit-assets: %s\n", problem.c_str());
-    std::exit(1);
-}
+[[noreturn]] void bad_usage(const std::string& problem) { usage_exit("sixbit-assets", problem); }
+[[noreturn]] void fail(const std::string& problem) { fail_exit("sixbit-assets", problem); }
 
 struct Options {
     std::string outDir;
@@ -66,11 +60,8 @@ Options parse(int argc, char** argv) {
                 if (value.empty()) bad_usage("--sheet needs a file name");
                 o.sheet = value;
             } else {
-                char* end = nullptr;
-                const long n = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || n < 1 || n > 8)
+                if (!parse_whole(value, 1, 8, o.shrink))
                     bad_usage("--sheet-shrink takes a whole number from 1 to 8, not '" + value + "'");
-                o.shrink = static_cast<std::int32_t>(n);
             }
         } else if (!a.empty() && a[0] == '-') {
             bad_usage("unknown option '" + std::string(a) + "'");

@@ -29,6 +29,7 @@
 #include "runtime/show.h"
 #include "runtime/timing.h"
 #include "script/timeline.h"
+#include "tools/common/cli.h"
 #include "tools/common/output_files.h"
 #include "tools/record/capture.h"
 #include "tools/record/options.h"
@@ -54,15 +55,8 @@ struct Muxer {
 };
 Muxer muxer;
 
-[[noreturn]] void usage_error(const std::string& message) {
-    std::fprintf(stderr, "sixbit-record: %s\nTry 'sixbit-record --help'.\n", message.c_str());
-    std::exit(2);
-}
-
-[[noreturn]] void run_error(const std::string& message) {
-    std::fprintf(stderr, "sixbit-record: %s\n", message.c_str());
-    std::exit(1);
-}
+[[noreturn]] void usage_error(const std::string& message) { usage_exit("sixbit-record", message); }
+[[noreturn]] void run_error(const std::string& message) { fail_exit("sixbit-record", message); }
 
 std::uint32_t steady_ms() {
     using namespace std::chrono;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "bitmap/slots.h"
+#include "tools/common/cli.h"
 
 const char* const RECORD_USAGE =
     "Usage: sixbit-record [options]\n"
@@ -74,18 +75,6 @@ bool parse_seconds(const std::string& text, std::int32_t& ms) {
     return true;
 }
 
-bool parse_int(const std::string& text, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    std::int32_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
-
 // "T1,T2,..." as ascending milliseconds (a time may repeat).
 bool parse_time_list(const std::string& text, std::vector<std::int32_t>& out) {
     out.clear();
@@ -141,7 +130,7 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             options.hashes = true;
         } else if (name == "--fps") {
             if (!takes_value()) return false;
-            if (!parse_int(value, 1, 1000, options.fps)) return bad("a whole number of frames per second from 1 to 1000");
+            if (!parse_whole(value, 1, 1000, options.fps)) return bad("a whole number of frames per second from 1 to 1000");
         } else if (name == "--from" || name == "--to") {
             if (!takes_value()) return false;
             std::int32_t& ms = name == "--from" ? options.fromMs : options.toMs;
@@ -165,7 +154,7 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             if (!parse_time_list(value, list)) return bad("a comma-separated list of seconds from 0 to 185");
         } else if (name == "--hash-slot") {
             if (!takes_value()) return false;
-            if (!parse_int(value, SLOT_WORK_FIRST, SLOT_COUNT - 1, options.hashSlot))
+            if (!parse_whole(value, SLOT_WORK_FIRST, SLOT_COUNT - 1, options.hashSlot))
                 return bad("a work slot from 184 to 199");
         } else {
             error = "unknown option " + name;
