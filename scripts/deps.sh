@@ -1,5 +1,7 @@
-# Sourced by scripts/run and scripts/test: installs the Debian packages the
-# build needs when any is missing (as root, or through sudo when it is there).
+# Sourced by every script in scripts/: installs the Debian packages the build
+# needs when any is missing (as root, or through sudo when it is there), and
+# the helpers the scripts share (their messages, --help, number checks and the
+# CMake configure step).
 
 # What building and playing needs.
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev)
@@ -49,4 +51,41 @@ ensure_armhf() {
     fi
     # (ensure_packages runs apt-get update first, which fetches the armhf lists.)
     ensure_packages "${ARM_PACKAGES[@]}"
+}
+
+# The script's name, which starts each of its messages: check-arm for
+# scripts/check-arm.
+SCRIPT_NAME=$(basename "$0")
+
+# A progress line: "check-arm: building ...".
+say() { echo "$SCRIPT_NAME: $*"; }
+
+# The script's --help: its header comment, the lines after "#!" up to the
+# first line that is not a comment, without their "# ".
+show_help() { awk 'NR > 1 && !/^#/ { exit } NR > 1 { sub(/^# ?/, ""); print }' "$0"; }
+
+# An argument the script does not take ends it with status 2.
+unknown_argument() {
+    echo "$SCRIPT_NAME: unknown argument '$1' (try --help)" >&2
+    exit 2
+}
+
+# need_whole_number OPTION VALUE [LEAST]: ends the script with status 2
+# unless VALUE is a whole number (digits only), and at least LEAST if given.
+need_whole_number() {
+    case "$2" in
+        '' | *[!0-9]*) ;;
+        *) [ -z "${3:-}" ] || [ "$2" -ge "$3" ] && return 0 ;;
+    esac
+    echo "$SCRIPT_NAME: $1 takes a whole number${3:+ from $3}, not '$2'" >&2
+    exit 2
+}
+
+# configure DIR [OPTION...]: configures the CMake build in DIR from this
+# source tree, RelWithDebInfo unless an option names another
+# CMAKE_BUILD_TYPE (the later one counts); only warnings and errors show.
+configure() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > /dev/null
 }
