@@ -1,10 +1,12 @@
 // Balls: the two-group layout, one motion step towards the attractor, the
-// 16-bit clipping of blob corners and the blob addends.
+// 16-bit clipping of blob corners, the blob addends, and the stamp of a whole
+// swarm against a plain per-pixel twin.
 #include "effects/particles3d/balls.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "tests/support/effect_fixture.h"
@@ -31,6 +33,30 @@ void expect_ball(const Ball& b, Ball e, int index) {
 // The parameters of a step that leaves positions where they are: the pull is
 // negligible and there is no damping.
 constexpr BallsParams STILL{0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1e20f, 1};
+
+// The addends of each kind's 3x3 blob, row by row.
+constexpr std::uint32_t BLOBS[4][9] = {
+    {0x00080800, 0x04101004, 0x00080800, 0x00101000, 0x18202018, 0x00101000, 0x00080800, 0x04101004, 0x00080800},
+    {0x08080008, 0x10100010, 0x08080008, 0x10100010, 0x20201820, 0x10100010, 0x08080008, 0x10100410, 0x08080008},
+    {0x08000808, 0x10001010, 0x08000808, 0x10001010, 0x20182020, 0x10001010, 0x08000808, 0x10041010, 0x08000808},
+    {0x00000800, 0x00001000, 0x00000800, 0x00001000, 0x18182018, 0x00001000, 0x00000800, 0x04041004, 0x00000800},
+};
+
+// The stamp one pixel at a time: each visible particle of a valid kind, in
+// pool order, adds its blob's nine addends with sat_add18 and touches no
+// other word.
+void stamp_reference(std::vector<std::uint32_t>& words, int w, int h, int count) {
+    for (int i = 0; i < count; ++i) {
+        const Ball& b = ballPool[static_cast<std::size_t>(i)];
+        const int ux = static_cast<int>(b.x) & 0xFFFF, uy = static_cast<int>(b.y) & 0xFFFF;
+        if (ux >= 2 * (w - 3) || uy >= h - 2 || b.kind < 0 || b.kind > 3) continue;
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                std::uint32_t& word = words[static_cast<std::size_t>((uy + r) * w + (ux >> 1) + c)];
+                word = sat_add18(word, BLOBS[b.kind][r * 3 + c]);
+            }
+    }
+}
 
 // The nonzero pixels' bounding box, or {-1, ...} for none.
 struct Box {
@@ -136,12 +162,7 @@ TEST_F(Balls, BlobCornersClipInSixteenBits) {
 }
 
 TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
-    const std::uint32_t blobs[4][9] = {
-        {0x00080800, 0x04101004, 0x00080800, 0x00101000, 0x18202018, 0x00101000, 0x00080800, 0x04101004, 0x00080800},
-        {0x08080008, 0x10100010, 0x08080008, 0x10100010, 0x20201820, 0x10100010, 0x08080008, 0x10100410, 0x08080008},
-        {0x08000808, 0x10001010, 0x08000808, 0x10001010, 0x20182020, 0x10001010, 0x08000808, 0x10041010, 0x08000808},
-        {0x00000800, 0x00001000, 0x00000800, 0x00001000, 0x18182018, 0x00001000, 0x00000800, 0x04041004, 0x00000800},
-    };
+    const auto& blobs = BLOBS;
     for (int kind = -1; kind <= 4; ++kind) {
         for (std::uint32_t base : {0u, 0x30303030u}) {
             fx::Pic out = blank(W, H);
@@ -159,6 +180,32 @@ TEST_F(Balls, BlobsAddTheirKindsTableWithSaturation) {
     }
     // Saturation per field, fourth field included.
     EXPECT_EQ(sat_add18(0x30303030u, blobs[0][4]), 0x3f3f3f3fu);
+}
+
+// A swarm over any words (bits outside the fields set too), blobs
+// overlapping, at the right and bottom edges and beyond them, every kind and
+// two that draw nothing, on pictures of several widths: the stamp, whichever
+// way it is built (four words at a time with vector units), leaves exactly
+// the words of its plain twin.
+TEST_F(Balls, TheStampMatchesItsPlainTwin) {
+    std::mt19937 rng(61);
+    for (const auto& [w, h] : {std::pair{160, 128}, {7, 5}, {3, 2}, {33, 40}}) {
+        const int count = 600;
+        for (int i = 0; i < count; ++i) {
+            const float x = static_cast<float>(rng() % (2 * w + 8)) - 4.0f + static_cast<float>(rng() % 4) * 0.25f;
+            const float y = static_cast<float>(rng() % (h + 4)) - 2.0f;
+            ballPool[static_cast<std::size_t>(i)] = {x, y, 0.0f, 0.0f, static_cast<std::int32_t>(rng() % 6) - 1};
+        }
+        fx::Pic out = blank(w, h);
+        for (int i = 0; i < w * h; ++i) out->words()[i] = rng();
+        std::vector<std::uint32_t> want(out->words(), out->words() + w * h);
+        stamp_reference(want, w, h, count);
+
+        const BallsParams still{0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1e20f, count};
+        balls_render(EffectState{&still}, nullptr, nullptr, out.get(), 0, 0);
+        for (int i = 0; i < w * h; ++i)
+            ASSERT_EQ(out->words()[i], want[static_cast<std::size_t>(i)]) << w << "x" << h << " word " << i;
+    }
 }
 
 TEST_F(Balls, AClutDestinationIsLeftAloneWhileTheSwarmMoves) {

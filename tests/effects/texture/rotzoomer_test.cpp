@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tests/support/effect_fixture.h"
@@ -123,27 +124,30 @@ TEST(Rotzoomer, ScaleZeroShowsTheCentreTexel) {
 }
 
 // Truecolour into truecolour copies words; CLUT into CLUT copies indices and
-// then the palette, even into a destination without rows.
+// then the palette, even into a destination without rows. Each at a width
+// of whole groups of eight pixels and at one with a rest, so that both the
+// vector rows (eight sums at a time) and their scalar rest meet the plain
+// per-pixel reference.
 TEST(Rotzoomer, OtherDepths) {
-    const Reference r = reference(IN_USE, 160, 128, 4000000, DURATION);
     fx::Pic trueSrc = fx::noise_pic(128, 128, DEPTH_TRUE, 27);
-    fx::Pic trueDst = fx::noise_pic(160, 128, DEPTH_TRUE, 28);
     fx::Pic clutSrc = fx::noise_pic(128, 128, DEPTH_CLUT, 29);
-    fx::Pic clutDst = fx::noise_pic(160, 128, DEPTH_CLUT, 30);
     fx::Pic noRows = fx::noise_pic(160, 0, DEPTH_CLUT, 31);
     const EffectState s = start(IN_USE);
-    rotzoomer_render(s, trueSrc.get(), nullptr, trueDst.get(), 4000000, DURATION);
-    rotzoomer_render(s, clutSrc.get(), nullptr, clutDst.get(), 4000000, DURATION);
+    for (const auto& [w, h] : {std::pair{160, 128}, {37, 23}}) {
+        const Reference r = reference(IN_USE, w, h, 4000000, DURATION);
+        fx::Pic trueDst = fx::noise_pic(w, h, DEPTH_TRUE, 28);
+        fx::Pic clutDst = fx::noise_pic(w, h, DEPTH_CLUT, 30);
+        rotzoomer_render(s, trueSrc.get(), nullptr, trueDst.get(), 4000000, DURATION);
+        rotzoomer_render(s, clutSrc.get(), nullptr, clutDst.get(), 4000000, DURATION);
+        for (int i = 0; i < w * h; ++i) {
+            ASSERT_EQ(trueDst->words()[i], trueSrc->words()[r.address[i]]) << w << "x" << h << " pixel " << i;
+            ASSERT_EQ(clutDst->indices()[i], clutSrc->indices()[r.address[i]]) << w << "x" << h << " pixel " << i;
+        }
+        for (int i = 0; i < 256; ++i) ASSERT_EQ(clutDst->palette[i], clutSrc->palette[i]);
+    }
     rotzoomer_render(s, clutSrc.get(), nullptr, noRows.get(), 4000000, DURATION);
     ROTZOOMER.deinit(s);
-    for (int i = 0; i < 160 * 128; ++i) {
-        ASSERT_EQ(trueDst->words()[i], trueSrc->words()[r.address[i]]) << i;
-        ASSERT_EQ(clutDst->indices()[i], clutSrc->indices()[r.address[i]]) << i;
-    }
-    for (int i = 0; i < 256; ++i) {
-        ASSERT_EQ(clutDst->palette[i], clutSrc->palette[i]);
-        ASSERT_EQ(noRows->palette[i], clutSrc->palette[i]);
-    }
+    for (int i = 0; i < 256; ++i) ASSERT_EQ(noRows->palette[i], clutSrc->palette[i]);
 }
 
 TEST(Rotzoomer, FatalChecksInOrder) {
