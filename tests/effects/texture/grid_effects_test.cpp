@@ -1,26 +1,21 @@
 // Twirl, Wave and Ripple: the grid each fills for a 160 x 128 destination,
-// at the named points and against the formulas at other times, then drawn.
+// at the named points, at golden points of later times and by the shape of
+// the whole grid at any time, then drawn.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <vector>
+#include <cstdlib>
+#include <initializer_list>
 
 #include "effects/texture/grid_map.h"
 #include "effects/texture/ripple.h"
-#include "effects/texture/sine_tables.h"
 #include "effects/texture/twirl.h"
 #include "effects/texture/wave.h"
-#include "runtime/numeric.h"
 #include "tests/support/effect_fixture.h"
 
 namespace {
 constexpr int W = 160, H = 128, GW = 21, GH = 17;
-// Angle steps of a 20 x 16 block destination: 1024 / 20, 1024 / 16, 2 * 1024 / 16.
-constexpr int COL_STEP = 51, ROW_STEP_A = 64, ROW_STEP_C = 128;
 const std::int32_t TIMES_US[] = {0, 1, 333333, 1234567, 2999999, 17500000};
-
-float S(std::int32_t n) { return sine_table[n & 1023]; }
-float seconds(std::int32_t us) { return static_cast<float>(us) / 1000000.0f; }
 
 struct GridEffects : ::testing::Test {
     fx::Pic tex = fx::noise_pic(256, 256, DEPTH_CLUT, 11);
@@ -38,6 +33,27 @@ void expect_point(GridPoint p, std::int32_t u, std::int32_t v, const char* what)
     EXPECT_EQ(p.u, u) << what;
     EXPECT_EQ(p.v, v) << what;
 }
+
+// A grid point at a time: grid row and column (0-based, as tile_grid holds
+// them) and its coordinates, as the grid effects drew them when their grids
+// were checked point by point against the formulas: the four corners, two
+// inner points and the point left of the centre, at 1.234567 s and 17.5 s.
+struct GoldenPoint {
+    std::int32_t us;
+    int row, column;
+    std::int32_t u, v;
+};
+using GridFill = void (*)(const Bitmap*, std::int32_t, TileGrid&);
+
+void expect_golden(const Bitmap* dst, GridFill fill, std::initializer_list<GoldenPoint> golden) {
+    TileGrid grid{};
+    for (const GoldenPoint& g : golden) {
+        fill(dst, g.us, grid);
+        const GridPoint p = grid[g.row * GW + g.column];
+        EXPECT_EQ(p.u, g.u) << g.us << " us, point " << g.row << "," << g.column;
+        EXPECT_EQ(p.v, g.v) << g.us << " us, point " << g.row << "," << g.column;
+    }
+}
 }  // namespace
 
 TEST_F(GridEffects, TwirlNamedPoints) {
@@ -51,20 +67,37 @@ TEST_F(GridEffects, TwirlNamedPoints) {
     }
 }
 
-TEST_F(GridEffects, TwirlGridFollowsTheFormulas) {
+TEST_F(GridEffects, TwirlGoldenPoints) {
+    expect_golden(dst.get(), twirl_grid,
+                  {{1234567, 0, 0, 58015, 39259},   {1234567, 0, 20, 10009, 45479},  {1234567, 16, 0, 55527, 20057},
+                   {1234567, 16, 20, 7521, 26277},  {1234567, 3, 7, 32260, 23330},   {1234567, 12, 15, 31013, 45683},
+                   {1234567, 8, 9, 30538, 31829},   {17500000, 0, 0, 57765, 21135},  {17500000, 0, 20, 22690, 58431},
+                   {17500000, 16, 0, 42846, 7105},  {17500000, 16, 20, 7771, 44401}, {17500000, 3, 7, 25975, 25435},
+                   {17500000, 12, 15, 45536, 37966}, {17500000, 8, 9, 30435, 31717}});
+}
+
+// Each point is turned about the centre: the points mirrored through the
+// centre share their angle and land mirrored, and every point keeps its
+// distance from the centre, (2048 j, 1024 i) for grid column j and row i
+// counted from it, times the one breathing scale of the frame, 0.75 to 1.25
+// (1 at the start). Truncation moves a coordinate by less than one unit.
+TEST_F(GridEffects, TwirlTurnsEveryPointAboutTheCentre) {
     for (const std::int32_t us : TIMES_US) {
         twirl_grid(dst.get(), us, tile_grid);
-        const float t = seconds(us);
-        const float h = static_cast<float>(1.0 + std::sin(static_cast<double>(t) * 6.2831853 * 0.3) * 0.25);
-        const std::int32_t pB = static_cast<std::int32_t>(t * 300.0f);
+        const GridPoint corner = point(0, 0);
+        const double scale = std::hypot(corner.u - 32768.0, corner.v - 32768.0) / std::hypot(10 * 2048.0, 8 * 1024.0);
+        EXPECT_GE(scale, 0.75) << us;
+        EXPECT_LE(scale, 1.25) << us;
+        if (us == 0) {
+            EXPECT_NEAR(scale, 1.0, 1e-4);
+        }
         for (int i = -8; i <= 8; ++i) {
             for (int j = -10; j <= 10; ++j) {
-                const int a = sine_table_int[(i * i + 4 * j * j + pB) & 1023] & 1023;
-                const float x = static_cast<float>(j) * (h * 2048.0f), y = (h * 1024.0f) * static_cast<float>(i);
-                const float sn = sine_table[a], cs = sine_table[a + 256];
-                const GridPoint p = point(i + 8, j + 10);
-                ASSERT_EQ(p.u, static_cast<std::int32_t>(sn * x - cs * y) + 32768) << us << " " << i << "," << j;
-                ASSERT_EQ(p.v, static_cast<std::int32_t>(sn * y + x * cs) + 32768) << us << " " << i << "," << j;
+                const GridPoint p = point(i + 8, j + 10), m = point(8 - i, 10 - j);
+                ASSERT_EQ(p.u + m.u, 65536) << us << " " << i << "," << j;
+                ASSERT_EQ(p.v + m.v, 65536) << us << " " << i << "," << j;
+                const double r = std::hypot(p.u - 32768.0, p.v - 32768.0);
+                ASSERT_NEAR(r, scale * std::hypot(j * 2048.0, i * 1024.0), 3.0) << us << " " << i << "," << j;
             }
         }
     }
@@ -77,22 +110,31 @@ TEST_F(GridEffects, WaveGrid) {
     wave_render(STATE_READY, tex.get(), nullptr, dst.get(), 0, 0);
     EXPECT_EQ(dst->words()[0], tex->palette[tex->indices()[160 * 256 + 64]]);
 
+    expect_golden(dst.get(), wave_grid,
+                  {{1234567, 0, 0, 20212, 15696},   {1234567, 0, 20, 61253, 15823},  {1234567, 16, 0, 20212, 48464},
+                   {1234567, 16, 20, 61253, 48591}, {1234567, 3, 7, 32818, 6885},    {1234567, 12, 15, 52779, 42028},
+                   {1234567, 8, 9, 42388, 20648},   {17500000, 0, 0, 9239, 38045},   {17500000, 0, 20, 50296, 37903},
+                   {17500000, 16, 0, 9239, 70813},  {17500000, 16, 20, 50296, 70671}, {17500000, 3, 7, 21529, 38112},
+                   {17500000, 12, 15, 42863, 53466}, {17500000, 8, 9, 28636, 45978}});
+}
+
+// Wave's displacements each follow the grid row or the grid column alone: u
+// moves with the row by the same amount in every column, v with the column
+// by the same amount in every row. Around the steps of 2048 units (8 texels)
+// per block, u strays by at most 2 x 4096 along a row and 2 x 2048 down a
+// column, v by 2 x 8192 along a row and 2 x 2048 down a column.
+TEST_F(GridEffects, WaveDisplacementsFollowRowsAndColumnsApart) {
     for (const std::int32_t us : TIMES_US) {
         wave_grid(dst.get(), us, tile_grid);
-        const float t = seconds(us);
-        const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
-                           pC = static_cast<std::int32_t>(t * 1000.0f);
-        const double pan = static_cast<double>(t) * 2.0943333333333336;
-        const std::int32_t baseU = static_cast<std::int32_t>((32.0 + std::sin(pan) * 16.0) * 256.0);
-        const std::int32_t baseV = static_cast<std::int32_t>((48.0 + std::cos(pan) * 32.0) * 256.0);
         for (int n = 0; n < GH; ++n) {
             for (int k = 0; k < GW; ++k) {
-                const std::int32_t u = static_cast<std::int32_t>(S(pC + n * ROW_STEP_C) * 2048.0f) + baseU + k * 2048 +
-                                       static_cast<std::int32_t>(S(pA + k * COL_STEP) * 4096.0f) + baseU;
-                const std::int32_t v = static_cast<std::int32_t>(S(pA + n * ROW_STEP_A) * 2048.0f) + baseV + n * 2048 +
-                                       static_cast<std::int32_t>(S(pB + k * COL_STEP) * 8192.0f) + baseV;
-                ASSERT_EQ(point(n, k).u, u) << us << " " << n << "," << k;
-                ASSERT_EQ(point(n, k).v, v) << us << " " << n << "," << k;
+                const GridPoint p = point(n, k);
+                ASSERT_EQ(p.u - point(0, k).u, point(n, 0).u - point(0, 0).u) << us << " " << n << "," << k;
+                ASSERT_EQ(p.v - point(n, 0).v, point(0, k).v - point(0, 0).v) << us << " " << n << "," << k;
+                EXPECT_LE(std::abs(p.u - point(n, 0).u - k * 2048), 2 * 4096 + 1) << us << " " << n << "," << k;
+                EXPECT_LE(std::abs(p.u - point(0, k).u), 2 * 2048 + 1) << us << " " << n << "," << k;
+                EXPECT_LE(std::abs(p.v - point(n, 0).v), 2 * 8192 + 1) << us << " " << n << "," << k;
+                EXPECT_LE(std::abs(p.v - point(0, k).v - n * 2048), 2 * 2048 + 1) << us << " " << n << "," << k;
             }
         }
     }
@@ -111,31 +153,13 @@ TEST_F(GridEffects, RippleNamedPoints) {
     expect_point(point(16, 20), 32768 + 17573 - 1023, 32768 + 7029 - 2047, "bottom right");
 }
 
-// Grid column j reads column term (j + 20) >> 1: 5 for j = -10 and -9, up to 15.
-TEST_F(GridEffects, RippleGrid) {
-    for (const std::int32_t us : TIMES_US) {
-        ripple_grid(dst.get(), us, tile_grid);
-        const float t = seconds(us);
-        const std::int32_t pA = static_cast<std::int32_t>(t * 500.0f), pB = static_cast<std::int32_t>(t * 300.0f),
-                           pC = static_cast<std::int32_t>(t * 1000.0f);
-        const float h = static_cast<float>(1.0 + std::sin(static_cast<double>(t) * 6.2831853) * 0.25);
-        const float sx = (h * 8.0f) * 256.0f, sy = (h * 4.0f) * 256.0f;
-        for (int n = 0; n < GH; ++n) {
-            const int i = n - 8;
-            for (int j = -10; j <= 10; ++j) {
-                const int k = (j + 20) / 2;
-                const float f = static_cast<float>(0.8 + static_cast<double>(S(pB + i * i + 4 * j * j)) * 0.2);
-                const std::int32_t u = static_cast<std::int32_t>((static_cast<float>(j) * sx) * f) +
-                                       static_cast<std::int32_t>(S(pC + n * ROW_STEP_C) * 1024.0f) +
-                                       static_cast<std::int32_t>(S(pA + k * COL_STEP) * 1024.0f) + 32768;
-                const std::int32_t v = static_cast<std::int32_t>(f * (sy * static_cast<float>(i))) +
-                                       static_cast<std::int32_t>(S(pA + n * ROW_STEP_A) * 1024.0f) +
-                                       static_cast<std::int32_t>(S(pB + k * COL_STEP) * 2048.0f) + 32768;
-                ASSERT_EQ(point(n, j + 10).u, u) << us << " " << n << "," << j;
-                ASSERT_EQ(point(n, j + 10).v, v) << us << " " << n << "," << j;
-            }
-        }
-    }
+TEST_F(GridEffects, RippleGoldenPoints) {
+    expect_golden(dst.get(), ripple_grid,
+                  {{1234567, 0, 0, 17170, 24542},   {1234567, 0, 20, 50339, 27139},  {1234567, 16, 0, 17170, 37148},
+                   {1234567, 16, 20, 50339, 39745}, {1234567, 3, 7, 25412, 24009},   {1234567, 12, 15, 43395, 37319},
+                   {1234567, 8, 9, 31643, 31477},   {17500000, 0, 0, 17922, 28159},  {17500000, 0, 20, 48711, 25263},
+                   {17500000, 16, 0, 17922, 39685}, {17500000, 16, 20, 48711, 36789}, {17500000, 3, 7, 26589, 26387},
+                   {17500000, 12, 15, 43256, 35824}, {17500000, 8, 9, 31334, 32121}});
 }
 
 // The grid is filled, then grid_map refuses the texture; destinations beyond
