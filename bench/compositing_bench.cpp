@@ -91,13 +91,13 @@ BENCHMARK(BM_simpleblur);
 // A blit onto the screen with its record as the state, a frame 16 ms further
 // into the entry each time; pixels is what one frame draws.
 void blit_frames(benchmark::State& state, const Effect& blit, const void* record, Bitmap* src1, Bitmap* src2,
-                 std::int32_t durationUs, std::int32_t pixels) {
+                 std::int32_t duration_us, std::int32_t pixels) {
     Bitmap* screen = random_bitmap(SCREEN_W, SCREEN_H, DEPTH_TRUE, 9);
-    const EffectState s = blit.init(record, src1, src2, durationUs);
+    const EffectState s = blit.init(record, src1, src2, duration_us);
     std::int32_t elapsed = 0;
     for (auto _ : state) {
-        blit.render(s, src1, src2, screen, elapsed, durationUs);
-        elapsed = (elapsed + 16000) % durationUs;
+        blit.render(s, src1, src2, screen, elapsed, duration_us);
+        elapsed = (elapsed + 16000) % duration_us;
         benchmark::ClobberMemory();
     }
     bench::count_pixels(state, pixels);

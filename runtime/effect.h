@@ -35,10 +35,10 @@ constexpr EffectState STATE_READY{&STATE_READY_MARK};
 inline void free_state(EffectState state) { std::free(const_cast<void*>(state.record)); }
 
 // (parameter record, src1, src2, duration us) -> state. No destination.
-using EffectInit = EffectState(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs);
+using EffectInit = EffectState(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t duration_us);
 // (state, src1, src2, dst, elapsed us since the entry's start, duration us).
-using EffectRender = void(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
-                          std::int32_t durationUs);
+using EffectRender = void(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed_us,
+                          std::int32_t duration_us);
 using EffectDeinit = void(EffectState state);
 using EffectInitFn = EffectInit*;
 using EffectRenderFn = EffectRender*;
@@ -65,8 +65,8 @@ struct RecordCopy {
     std::int32_t duration_us;
 };
 template <class Params>
-EffectState record_copy_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+EffectState record_copy_init(const void* param, Bitmap*, Bitmap*, std::int32_t duration_us) {
     auto* copy = static_cast<RecordCopy<Params>*>(checked_alloc(sizeof(RecordCopy<Params>)));
-    *copy = {*static_cast<const Params*>(param), durationUs};
+    *copy = {*static_cast<const Params*>(param), duration_us};
     return {copy};
 }

@@ -41,9 +41,9 @@ CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const B
             static_cast<std::int32_t>(dy0), static_cast<std::int32_t>(w), static_cast<std::int32_t>(h)};
 }
 
-float fade_level(const CopyFadeParams& r, float f, std::int32_t elapsedUs) {
+float fade_level(const CopyFadeParams& r, float f, std::int32_t elapsed_us) {
     // 2 pi per million microseconds, in double.
-    const double t = static_cast<double>(static_cast<float>(elapsedUs)) * 6.2831853e-6;
+    const double t = static_cast<double>(static_cast<float>(elapsed_us)) * 6.2831853e-6;
     float level = r.levelBase + f * r.levelSlope;
     level = level + static_cast<float>(std::sin(t * static_cast<double>(r.wave1Freq))) * r.wave1Amp;
     level = level + static_cast<float>(std::sin(t * static_cast<double>(r.wave2Freq))) * r.wave2Amp;

@@ -69,10 +69,10 @@ void for_each_run(const CopyRegion& r, std::int32_t srcWidth, std::int32_t dstWi
 // and clips it against both bitmaps; a visible region lies inside both.
 CopyRegion copy_clip(const CopyParams& rect, float f, const Bitmap* src, const Bitmap* dst);
 
-// The level at fraction f of the entry, elapsedUs into it: levelBase +
+// The level at fraction f of the entry, elapsed_us into it: levelBase +
 // f * levelSlope plus the two waves (double-precision sines every call),
 // clamped to 0..1. float32 arithmetic, each step rounded.
-float fade_level(const CopyFadeParams& record, float f, std::int32_t elapsedUs);
+float fade_level(const CopyFadeParams& record, float f, std::int32_t elapsed_us);
 
 // A palette seen at a level, once per frame so that pixel loops stay integer:
 // every byte of the 256 packed entries (byte 0 included) times level in

@@ -30,10 +30,10 @@ void copy_row(T* out, const T* in, std::int32_t n) {
 
 enum class Mode { Replace, Add };
 
-void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, std::int32_t elapsedUs,
-                 std::int32_t durationUs, const char* trueToClut) {
+void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, std::int32_t elapsed_us,
+                 std::int32_t duration_us, const char* trueToClut) {
     const CopyParams& rect = state.as<CopyParams>();
-    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
+    const float f = static_cast<float>(elapsed_us) / static_cast<float>(duration_us);
     const CopyRegion r = copy_clip(rect, f, src, dst);
     if (!r.visible()) return;
 
@@ -69,14 +69,14 @@ void copy_render(Mode mode, EffectState state, const Bitmap* src, Bitmap* dst, s
 
 }  // namespace
 
-void copycon_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                    std::int32_t durationUs) {
-    copy_render(Mode::Replace, state, src1, dst, elapsedUs, durationUs,
+void copycon_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                    std::int32_t duration_us) {
+    copy_render(Mode::Replace, state, src1, dst, elapsed_us, duration_us,
                 "CopyCon: Truecolor to 8bit CLUT not possible");
 }
 
-void copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                    std::int32_t durationUs) {
-    copy_render(Mode::Add, state, src1, dst, elapsedUs, durationUs,
+void copyadd_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                    std::int32_t duration_us) {
+    copy_render(Mode::Add, state, src1, dst, elapsed_us, duration_us,
                 "Copyadd: Truecolor to 8bit CLUT not possible");
 }

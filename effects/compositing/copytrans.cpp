@@ -7,11 +7,11 @@
 #include "bitmap/bitmap.h"
 #include "bitmap/word_kernels.h"
 
-void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                      std::int32_t durationUs) {
+void copytrans_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                      std::int32_t duration_us) {
     const CopyFadeParams& p = state.as<CopyFadeParams>();
-    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
-    const float level = fade_level(p, f, elapsedUs);
+    const float f = static_cast<float>(elapsed_us) / static_cast<float>(duration_us);
+    const float level = fade_level(p, f, elapsed_us);
     const CopyRegion r = copy_clip(p.rect, f, src1, dst);
     if (!r.visible()) return;
 

@@ -8,11 +8,11 @@
 #include "bitmap/word_kernels.h"
 #include "runtime/fatal.h"
 
-void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
-                      std::int32_t durationUs) {
+void copyxfade_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed_us,
+                      std::int32_t duration_us) {
     const CopyFadeParams& p = state.as<CopyFadeParams>();
-    const float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
-    const float level = fade_level(p, f, elapsedUs);
+    const float f = static_cast<float>(elapsed_us) / static_cast<float>(duration_us);
+    const float level = fade_level(p, f, elapsed_us);
     if (src1->width != src2->width || src1->height != src2->height)
         fatal_error("CopyXfade - both sources have to be of the same size");
     const CopyRegion r = copy_clip(p.rect, f, src1, dst);

@@ -17,11 +17,11 @@ std::uint32_t trunc_u32(double v) {
 
 }  // namespace
 
-void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::int32_t elapsedUs,
-                      std::int32_t durationUs) {
+void paladjust_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap*, std::int32_t elapsed_us,
+                      std::int32_t duration_us) {
     const PalAdjustParams& p = state.as<PalAdjustParams>();
     if (src1->depth != DEPTH_CLUT) fatal_error("paladjust: you may only use this with clut pics");
-    float f = static_cast<float>(elapsedUs) / static_cast<float>(durationUs);
+    float f = static_cast<float>(elapsed_us) / static_cast<float>(duration_us);
     if (f > 1.0f) {
         f = 1.0f;
     } else if (f < 0.0f) {

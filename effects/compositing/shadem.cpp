@@ -9,10 +9,10 @@
 #include "runtime/fatal.h"
 #include "runtime/numeric.h"
 
-void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                   std::int32_t durationUs) {
+void shadem_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                   std::int32_t duration_us) {
     const ShademParams& p = state.as<ShademParams>();
-    const float f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+    const float f = static_cast<float>(static_cast<double>(elapsed_us) / static_cast<double>(duration_us));
     const float amp = static_cast<float>(std::sin(static_cast<double>(f) * 3.14)) * 127.0f;
     const float base = 127.0f - amp;
     const auto corner = [&](float rate) {

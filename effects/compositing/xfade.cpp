@@ -57,9 +57,9 @@ void fade_clut(const Bitmap* src1, const Bitmap* src2, Bitmap* dst, float f, std
 
 }  // namespace
 
-void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsedUs,
-                  std::int32_t durationUs) {
-    const float f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+void xfade_render(EffectState, Bitmap* src1, Bitmap* src2, Bitmap* dst, std::int32_t elapsed_us,
+                  std::int32_t duration_us) {
+    const float f = static_cast<float>(static_cast<double>(elapsed_us) / static_cast<double>(duration_us));
     if (src1->width != src2->width || src1->width != dst->width || src1->height != src2->height ||
         src1->height != dst->height)
         fatal_error("xfade all pic must have the same size");

@@ -66,8 +66,8 @@ std::int32_t clamped_count(const BallsParams& p) {
     return std::min(p.count, BALLS_MAX);
 }
 
-void move_particles(const BallsParams& p, std::int32_t count, std::int32_t elapsedUs) {
-    const double t = static_cast<double>(static_cast<float>(elapsedUs));
+void move_particles(const BallsParams& p, std::int32_t count, std::int32_t elapsed_us) {
+    const double t = static_cast<double>(static_cast<float>(elapsed_us));
     // 6.28e-6: one turn (2 pi taken as 6.28) per million microseconds.
     const float sx = static_cast<float>(std::sin(static_cast<double>(p.freqX) * 6.28e-6 * t));
     const float cy0 = static_cast<float>(std::cos(static_cast<double>(p.freqY) * 6.28e-6 * t));
@@ -145,11 +145,11 @@ EffectState balls_init(const void* param, Bitmap*, Bitmap*, std::int32_t) {
     return EffectState{param};
 }
 
-void balls_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
+void balls_render(EffectState state, Bitmap*, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
                   std::int32_t) {
     const auto& p = state.as<BallsParams>();
     const std::int32_t count = clamped_count(p);
-    move_particles(p, count, elapsedUs);
+    move_particles(p, count, elapsed_us);
     // The swarm keeps moving while it draws into no truecolour picture.
     if (dst->depth != DEPTH_TRUE) return;
     stamp_particles(count, dst);

@@ -55,13 +55,13 @@ EffectState plane_init(const void* param, Bitmap* src1, Bitmap*, std::int32_t) {
     return EffectState{param};
 }
 
-void plane_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                  std::int32_t durationUs) {
+void plane_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                  std::int32_t duration_us) {
     const auto& p = state.as<PlaneParams>();
     // The rasterizer's edge tables hold one entry per row.
     if (dst->height > EDGE_ROWS) fatal_error("3D plane dest pic must not have more than 1024 rows!!");
 
-    const auto f = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+    const auto f = static_cast<float>(static_cast<double>(elapsed_us) / static_cast<double>(duration_us));
     fire_update(src1);
 
     const RenderTarget planeTarget = plane_target(dst);

@@ -20,8 +20,8 @@
 namespace {
 
 // Progress of the entry, 0 at its start and 1 at its end (above 1 after a skip).
-float progress(std::int32_t elapsedUs, std::int32_t durationUs) {
-    return static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+float progress(std::int32_t elapsed_us, std::int32_t duration_us) {
+    return static_cast<float>(static_cast<double>(elapsed_us) / static_cast<double>(duration_us));
 }
 
 // Texture coordinates wrap on the truncated two's-complement value: -1 is 127.
@@ -76,18 +76,18 @@ constexpr std::int32_t BAND_BYTES = 8192;
 bool is_128_source(const Bitmap* src) { return src->width == 128 && src->height >= 128; }
 }  // namespace
 
-EffectState background_zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t durationUs) {
+EffectState background_zoom_init(const void* param, Bitmap*, Bitmap*, std::int32_t duration_us) {
     const auto* p = static_cast<const BackgroundZoomParams*>(param);
     auto* s = static_cast<BackgroundZoomState*>(checked_alloc(sizeof(BackgroundZoomState)));
     *s = {p->zoom1From, p->zoom1To, p->zoom2From, p->zoom2To,
-          p->brightFrom, p->brightTo, p->drift, durationUs};
+          p->brightFrom, p->brightTo, p->drift, duration_us};
     return EffectState{s};
 }
 
 void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitmap* dst,
-                            std::int32_t elapsedUs, std::int32_t durationUs) {
+                            std::int32_t elapsed_us, std::int32_t duration_us) {
     const BackgroundZoomState& st = state.as<BackgroundZoomState>();
-    const float t = progress(elapsedUs, durationUs);
+    const float t = progress(elapsed_us, duration_us);
     float z1 = st.zoom1From + (st.zoom1To - st.zoom1From) * t;
     float z2 = st.zoom2From + (st.zoom2To - st.zoom2From) * t;
     const float b = st.brightFrom + (st.brightTo - st.brightFrom) * t;
@@ -186,10 +186,10 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
     }
 }
 
-void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                 std::int32_t durationUs) {
+void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                 std::int32_t duration_us) {
     const ZoomParams& st = state.as<ZoomState>().params;
-    const float t = progress(elapsedUs, durationUs);
+    const float t = progress(elapsed_us, duration_us);
     const float z = st.zoomFrom + (st.zoomTo - st.zoomFrom) * t;
     const float w = static_cast<float>(src->width), h = static_cast<float>(src->height);
     // Columns run from W z down: the mirror image of a Background zoom layer.

@@ -50,8 +50,8 @@ struct ZoomParams {
 // wide CLUT picture; dst: truecolour or CLUT, at most 256 wide.
 using ZoomState = RecordCopy<ZoomParams>;
 EffectRender zoom_render;
-inline EffectState zoom_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
-    return record_copy_init<ZoomParams>(param, src1, src2, durationUs);
+inline EffectState zoom_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t duration_us) {
+    return record_copy_init<ZoomParams>(param, src1, src2, duration_us);
 }
 inline void zoom_deinit(EffectState state) { free_state(state); }
 constexpr Effect ZOOM{zoom_init, zoom_render, zoom_deinit};

@@ -10,8 +10,8 @@
 namespace grid_fx {
 
 // Seconds since the entry's start, float32.
-inline float seconds(std::int32_t elapsedUs) {
-    return static_cast<float>(elapsedUs) / 1000000.0f;
+inline float seconds(std::int32_t elapsed_us) {
+    return static_cast<float>(elapsed_us) / 1000000.0f;
 }
 
 // S(n): the sine of angle n of a 1024-unit turn, any integer n wrapping.
@@ -43,9 +43,9 @@ struct Frame {
     Phases p;
     Steps st;
 };
-inline Frame frame(const Bitmap* dst, std::int32_t elapsedUs) {
+inline Frame frame(const Bitmap* dst, std::int32_t elapsed_us) {
     const std::int32_t bw = dst->width >> 3, bh = dst->height >> 3;
-    const float t = seconds(elapsedUs);
+    const float t = seconds(elapsed_us);
     return {bw, bh, t, phases(t), steps(bw, bh)};
 }
 

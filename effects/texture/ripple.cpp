@@ -28,10 +28,10 @@ WIDE_KERNEL void magnify_row(const float* x, float y, const float* f, const std:
 
 }  // namespace
 
-void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
+void ripple_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid) {
     if (dst->width > RIPPLE_MAX_WIDTH) fatal_error("ripple - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsed_us);
 
     // Once per second between 0.75 and 1.25; horizontal twice the vertical.
     const double w = std::sin(static_cast<double>(t) * 6.2831853);
@@ -76,8 +76,8 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid)
     }
 }
 
-void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+void ripple_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us, std::int32_t) {
     TileGrid tile_grid{};
-    ripple_grid(dst, elapsedUs, tile_grid);
+    ripple_grid(dst, elapsed_us, tile_grid);
     grid_map(src1, dst, tile_grid);
 }

@@ -52,8 +52,8 @@ void map_pixels(const std::uint16_t* column, const std::uint16_t* row, std::int3
 }
 }  // namespace
 
-void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs,
-                      std::int32_t durationUs) {
+void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us,
+                      std::int32_t duration_us) {
     const RotzoomerParams& st = state.as<RotzoomerState>().params;
     // Only the first 128 rows of the 128-wide source are ever read, but a
     // shorter source would be read past its end.
@@ -66,7 +66,7 @@ void rotzoomer_render(EffectState state, Bitmap* src1, Bitmap*, Bitmap* dst, std
         fatal_error("rotzoomer dest pic must be at most 160x160");
 
     const std::int32_t wd = dst->width, hd = dst->height;
-    const float t = static_cast<float>(static_cast<double>(elapsedUs) / static_cast<double>(durationUs));
+    const float t = static_cast<float>(static_cast<double>(elapsed_us) / static_cast<double>(duration_us));
     const double p = static_cast<double>(t) * 6.28;
     const float angle =
         st.angleBase + static_cast<float>(std::cos(p * static_cast<double>(st.angleCycles))) * st.angleSwing;

@@ -23,8 +23,8 @@ struct RotzoomerParams {
 // unused. Timed as "Zoomrotator".
 using RotzoomerState = RecordCopy<RotzoomerParams>;
 EffectRender rotzoomer_render;
-inline EffectState rotzoomer_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
-    return record_copy_init<RotzoomerParams>(param, src1, src2, durationUs);
+inline EffectState rotzoomer_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t duration_us) {
+    return record_copy_init<RotzoomerParams>(param, src1, src2, duration_us);
 }
 inline void rotzoomer_deinit(EffectState state) { free_state(state); }
 constexpr Effect ROTZOOMER{rotzoomer_init, rotzoomer_render, rotzoomer_deinit};

@@ -25,9 +25,9 @@ WIDE_KERNEL void turn_row(const float* x, float y, const float* sn, const float*
 
 }  // namespace
 
-void twirl_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
+void twirl_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid) {
     grid_check_size(dst);
-    const float t = grid_fx::seconds(elapsedUs);
+    const float t = grid_fx::seconds(elapsed_us);
     const std::int32_t pB = grid_fx::phases(t).b;
 
     // The scale breathes between 0.75 and 1.25; vertical half the horizontal
@@ -55,8 +55,8 @@ void twirl_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) 
     }
 }
 
-void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+void twirl_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us, std::int32_t) {
     TileGrid tile_grid{};
-    twirl_grid(dst, elapsedUs, tile_grid);
+    twirl_grid(dst, elapsed_us, tile_grid);
     grid_map(src1, dst, tile_grid);
 }

@@ -9,10 +9,10 @@
 #include "effects/texture/grid_map.h"
 #include "runtime/fatal.h"
 
-void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
+void wave_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid) {
     if (dst->width > WAVE_MAX_WIDTH) fatal_error("wave - dest pic must be at most 167 pixels wide");
     grid_check_size(dst);
-    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsedUs);
+    const auto [bw, bh, t, p, st] = grid_fx::frame(dst, elapsed_us);
 
     // 2.0943333333333336 = 6.283 / 3: one turn of the pan in about 3 s.
     const double angle = static_cast<double>(t) * 2.0943333333333336;
@@ -33,8 +33,8 @@ void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid) {
     }
 }
 
-void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsedUs, std::int32_t) {
+void wave_render(EffectState, Bitmap* src1, Bitmap*, Bitmap* dst, std::int32_t elapsed_us, std::int32_t) {
     TileGrid tile_grid{};
-    wave_grid(dst, elapsedUs, tile_grid);
+    wave_grid(dst, elapsed_us, tile_grid);
     grid_map(src1, dst, tile_grid);
 }

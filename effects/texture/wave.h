@@ -13,12 +13,12 @@ constexpr std::int32_t WAVE_MAX_WIDTH = 167;
 // and returns STATE_READY. src1: 256x256 CLUT; dst: truecolour or CLUT.
 // Progress is the time since the entry's start.
 EffectRender wave_render;
-inline EffectState wave_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t durationUs) {
-    return grid_effect_init(param, src1, src2, durationUs);
+inline EffectState wave_init(const void* param, Bitmap* src1, Bitmap* src2, std::int32_t duration_us) {
+    return grid_effect_init(param, src1, src2, duration_us);
 }
 inline void wave_deinit(EffectState) {}
 constexpr Effect WAVE{wave_init, wave_render, wave_deinit};
 
-// The grid wave_render maps dst through at elapsedUs. Ends the run, before
+// The grid wave_render maps dst through at elapsed_us. Ends the run, before
 // anything is written, when dst is too large for it.
-void wave_grid(const Bitmap* dst, std::int32_t elapsedUs, TileGrid& tile_grid);
+void wave_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid);

@@ -166,7 +166,7 @@ TEST(FadeLevel, RampClampsAndWaves) {
         const char* what;
         CopyFadeParams rec;
         float f;
-        std::int32_t elapsedUs;
+        std::int32_t elapsed_us;
         float want;
         float tolerance;
     };
@@ -191,7 +191,7 @@ TEST(FadeLevel, RampClampsAndWaves) {
          0.49999982f, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_NEAR(fade_level(c.rec, c.f, c.elapsedUs), c.want, c.tolerance) << c.what;
+        EXPECT_NEAR(fade_level(c.rec, c.f, c.elapsed_us), c.want, c.tolerance) << c.what;
     }
 }
 

@@ -57,8 +57,8 @@ struct Plane : ::testing::Test {
         plane_reset();
     }
     void TearDown() override { plane_reset(); }
-    void render(const PlaneParams& p, std::int32_t elapsedUs, Bitmap* out) {
-        plane_render(EffectState{&p}, tex.get(), nullptr, out, elapsedUs, ENTRY_US);
+    void render(const PlaneParams& p, std::int32_t elapsed_us, Bitmap* out) {
+        plane_render(EffectState{&p}, tex.get(), nullptr, out, elapsed_us, ENTRY_US);
     }
 };
 
