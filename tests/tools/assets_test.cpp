@@ -23,6 +23,7 @@
 #include "bitmap/pcx.h"
 #include "tests/support/child.h"
 #include "tools/assets/canvas.h"
+#include "tools/assets/gen_math.h"
 #include "tools/assets/pcx_writer.h"
 
 namespace fs = std::filesystem;
@@ -432,6 +433,16 @@ TEST(AssetsTool, AFailedWriteLeavesNoCutOffFile) {
     const ToolRun full = run_tool(shell_quoted(dir + "/again"), "", "/dev/full");
     EXPECT_EQ(full.status, 1);
     EXPECT_EQ(full.err, "sixbit-assets: cannot write standard output: No space left on device\n");
+}
+
+// One octave is the noise itself; none (or a negative count) is flat, not a
+// division by zero.
+TEST(GenMath, FbmOfOneOctaveIsTheNoiseAndOfNoneIsFlat) {
+    for (const std::int32_t x : {0, 300, 7000}) {
+        EXPECT_EQ(gen::fbm(x, 500, 128, 4, 1, 128, 9), gen::noise(x, 500, 128, 4, 9)) << x;
+        EXPECT_EQ(gen::fbm(x, 500, 128, 4, 0, 128, 9), 0) << x;
+        EXPECT_EQ(gen::fbm(x, 500, 128, 4, -2, 128, 9, true), 0) << x;
+    }
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ std::int32_t noise(std::int32_t x8, std::int32_t y8, std::int32_t size, std::int
 
 std::int32_t fbm(std::int32_t x8, std::int32_t y8, std::int32_t size, std::int32_t cells, int octaves,
                  std::int32_t gain, std::uint32_t seed, bool turbulent) {
+    if (octaves <= 0) return 0;  // no layer: flat
     std::int64_t sum = 0;
     std::int64_t total = 0;
     std::int64_t amp = 256;

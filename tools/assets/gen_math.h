@@ -109,6 +109,7 @@ std::int32_t noise(std::int32_t x8, std::int32_t y8, std::int32_t size, std::int
 // Sum of `octaves` noise layers, each with twice the cells and
 // `gain`/256 of the previous amplitude; same range as noise. With
 // turbulent set, each layer contributes its absolute value (0..32767).
+// No octaves (0 or fewer) give 0 everywhere.
 std::int32_t fbm(std::int32_t x8, std::int32_t y8, std::int32_t size, std::int32_t cells, int octaves,
                  std::int32_t gain, std::uint32_t seed, bool turbulent = false);
 
