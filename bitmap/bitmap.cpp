@@ -1,3 +1,5 @@
+// Creating and destroying pictures: the record, its pixels and, for a CLUT
+// picture, its two palettes, each allocated on its own (never cleared).
 #include "bitmap/bitmap.h"
 
 #include <cstdlib>

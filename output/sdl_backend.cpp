@@ -7,7 +7,7 @@
 #include "output/audio.h"
 #include "runtime/demo_state.h"
 
-int poll_input() {
+int SdlBackend::poll_input() {
     SDL_Event event;
     if (!SDL_PollEvent(&event)) return INPUT_NONE;
     // SDL turns SIGINT and SIGTERM into SDL_QUIT as well as a window's close.
@@ -28,6 +28,5 @@ void SdlBackend::open_audio() { audio_open(); }
 void SdlBackend::start_audio() { audio_start(); }
 void SdlBackend::stop_audio() { audio_stop(); }
 void SdlBackend::present(const std::uint32_t* words, std::int32_t) { present_frame(words); }
-int SdlBackend::poll_input() { return ::poll_input(); }
 void SdlBackend::sleep_ms(std::uint32_t ms) { SDL_Delay(ms); }
 void SdlBackend::close() { SDL_Quit(); }

@@ -6,11 +6,6 @@
 #include "output/video.h"
 #include "runtime/show.h"
 
-// Takes at most one event from the queue: INPUT_QUIT for a press of Escape
-// and for SDL_QUIT (the window closed, SIGINT, SIGTERM), INPUT_SKIP for a
-// press of Space, INPUT_NONE for anything else or nothing.
-int poll_input();
-
 class SdlBackend final : public ShowBackend {
 public:
     SdlBackend(const VideoOptions& video, bool sound);
@@ -21,6 +16,10 @@ public:
     void start_audio() override;
     void stop_audio() override;
     void present(const std::uint32_t* words, std::int32_t t) override;
+    // Takes at most one event from the queue: INPUT_QUIT for a press of
+    // Escape and for SDL_QUIT (the window closed, SIGINT, SIGTERM),
+    // INPUT_SKIP for a press of Space, INPUT_NONE for anything else or
+    // nothing.
     int poll_input() override;
     void sleep_ms(std::uint32_t ms) override;
     void close() override;

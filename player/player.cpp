@@ -32,7 +32,9 @@ void enter_asset_folder() {
     if (n <= 0) return;
     const std::string path(exe, static_cast<std::size_t>(n));
     const std::string assets = path.substr(0, path.rfind('/') + 1) + "assets";
-    if (is_dir(assets + "/gfx") && chdir(assets.c_str()) != 0) return;
+    if (!is_dir(assets + "/gfx")) return;
+    // A folder that cannot be entered leaves the working folder as it was.
+    [[maybe_unused]] const int entered = chdir(assets.c_str());
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// The clock behind clock_us: the installed tick source and the ticks it read
+// at clock_start; microseconds are the ticks since then, times 1000, wrapping
+// with the 32-bit tick count.
 #include "runtime/clock.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The shared generator state lfsrShared: stepped by every lfsr_random call
+// (the sparks of the fire texture and the rain), from its start value 47.
 #include "runtime/lfsr.h"
 
 namespace {

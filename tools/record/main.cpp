@@ -431,8 +431,6 @@ void hand_stdout_to_data(const RecordOptions& opt) {
     if (!dataOut || dup2(2, 1) < 0) write_error("standard output");
 }
 
-std::uint32_t steady_ticks() { return steady_ms(); }
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -454,7 +452,7 @@ int main(int argc, char** argv) {
     // The show ends at 185 s, or where the recording stops (--to).
     ShowConfig config;
     config.lastUs = std::min<std::int32_t>(DEMO_LAST_US, opt.toMs * 1000 - 1);
-    config.timingClock = steady_ticks;  // the timing rows tell where the CPU time went
+    config.timingClock = steady_ms;     // the timing rows tell where the CPU time went
     config.report = false;              // printed once every file is complete
 
     // Which frames are written: the clock alone decides, before anything is
