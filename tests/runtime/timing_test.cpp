@@ -74,10 +74,8 @@ TEST_F(Timing, ReportPrintsAveragesAndNanForRowsThatNeverRan) {
         rows[ROW_A].count = 2;
         timing_report();
     });
-    // 0 / 0 prints as the C library formats NaN; its sign differs by machine.
-    std::string out = r.output;
-    for (std::size_t at; (at = out.find("-nan")) != std::string::npos;) out.erase(at, 1);
-    EXPECT_EQ(out,
+    // 0 / 0 prints as the C library formats NaN.
+    EXPECT_EQ(unsigned_nans(r.output),
               "Timing results (average):\n"
               "Refresh 3.000000ms\n"
               "Effect A 1.250000ms\n"

@@ -232,9 +232,7 @@ TEST_F(Timeline, TheReportNamesTheSevenRowsInOrder) {
         timing_reset();
         timing_report();
     });
-    std::string out = r.output;
-    for (std::size_t at; (at = out.find("-nan")) != std::string::npos;) out.erase(at, 1);
-    EXPECT_EQ(out,
+    EXPECT_EQ(unsigned_nans(r.output),
               "Timing results (average):\n"
               "Refresh nanms\n"
               "Background zoom nanms\n"

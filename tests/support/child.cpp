@@ -71,3 +71,8 @@ std::string fresh_dir(const std::string& name) {
     made.paths.push_back(p);
     return p.string();
 }
+
+std::string unsigned_nans(std::string text) {
+    for (std::size_t at; (at = text.find("-nan")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}

@@ -13,6 +13,10 @@ struct ChildResult {
 // The child runs body and exits with status 99 if body returns.
 ChildResult run_in_child(const std::function<void()>& body);
 
+// text with every "-nan" read as "nan": the C library prints 0 / 0 with a
+// sign that differs by machine.
+std::string unsigned_nans(std::string text);
+
 // Writes bytes to a file, replacing it; creates parent folders.
 void write_file(const std::string& path, const std::string& bytes);
 
