@@ -45,9 +45,10 @@ int main(int argc, char** argv) {
         std::fputs("Usage: sixbit-icon PICTURE.pcx ICON.png\n", stderr);
         return 2;
     }
-    const Bitmap* picture = pcx_load(argv[1]);  // a bad file ends the run with its line
+    Bitmap* picture = pcx_load(argv[1]);  // a bad file ends the run with its line
     if (picture->depth != DEPTH_CLUT) {
         std::fprintf(stderr, "sixbit-icon: %s is not an 8-bit picture\n", argv[1]);
+        bitmap_destroy(picture);
         return 1;
     }
     const std::int32_t side = std::min(picture->width, picture->height);
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
             rgb.insert(rgb.end(), {widen6(c >> 8), widen6(c >> 16), widen6(c >> 24)});
         }
     }
+    bitmap_destroy(picture);
     if (!write_png(argv[2], side, rgb)) {
         std::fprintf(stderr, "sixbit-icon: cannot write %s\n", argv[2]);
         return 1;
