@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "output/scale_note.h"
 #include "output/screen.h"
 #include "output/video.h"
 #include "runtime/fatal.h"
@@ -100,6 +102,8 @@ void video_init(const VideoOptions& options) {
     const int desktopH = info ? info->current_h : 0;
     const int desktopBits = info && info->vfmt ? info->vfmt->BitsPerPixel : 0;
     scale = options.fit ? fit_scale(desktopW, desktopH) : std::clamp(options.scale, 1, SCALE_MAX);
+    if (const std::string note = scale_note(options, desktopW, desktopH); !note.empty())
+        std::fprintf(stderr, "sixbit: %s\n", note.c_str());
 
     int width = desktopW, height = desktopH;
     Uint32 flags = SDL_HWSURFACE | SDL_FULLSCREEN;

@@ -20,14 +20,16 @@ const char* const PLAYER_USAGE =
     "  -fps N       at most N frames per second, sleeping in between (default:\n"
     "               as many as the machine draws)\n"
     "  -help        this text (also --help and -h)\n"
+    "  -version     the version and the commit it was built from (also\n"
+    "               --version)\n"
     "\n"
     "Keys: Escape ends the show, Space moves it one second ahead (the music\n"
     "plays on). Closing the window, Ctrl+C or SIGTERM end it like Escape.\n"
     "\n"
     "At the end it prints the frames drawn, the frame rate and the average time\n"
     "of the presentation and of six effects. It reads gfx/ and sound/ from the\n"
-    "working folder, or from the folder assets/ beside the program when the\n"
-    "working folder has no gfx/.\n"
+    "working folder, or, when that has no gfx/, from the build's assets/ beside\n"
+    "the program or the installed ../share/sixbit beside its bin/ folder.\n"
     "\n"
     "Exit status: 0 after the show (by time or by a key), 1 on a fatal error\n"
     "(its line says why), 2 for a bad option value.\n";
@@ -54,6 +56,8 @@ bool parse_player_options(int argc, char** argv, PlayerOptions& options, std::ve
         };
         if (arg == "-help" || arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "-version" || arg == "--version") {
+            options.version = true;
         } else if (arg == "-window") {
             options.video.window = true;
         } else if (arg == "-fit") {

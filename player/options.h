@@ -8,6 +8,7 @@
 
 struct PlayerOptions {
     bool help = false;
+    bool version = false;    // -version / --version
     bool sound = true;       // "-nosound" / "-NOSOUND" turn it off
     VideoOptions video;      // -window, -scale N, -fit
     std::int32_t fps = 0;    // -fps N: frames paced to N a second; 0 runs free

@@ -1,10 +1,6 @@
 // Options, the asset folder and the SDL backend around the show loop.
 #include "player/player.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,31 +9,8 @@
 #include "player/options.h"
 #include "runtime/show.h"
 #include "script/timeline.h"
-
-namespace {
-
-bool is_dir(const std::string& path) {
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The pictures and the sound are read relative to the working folder. When
-// it has no gfx/, the asset folder the build puts beside the program
-// (build/assets next to build/sixbit) serves instead; when that has none
-// either, the working folder stays and the first missing file says so.
-void enter_asset_folder() {
-    if (is_dir("gfx")) return;
-    char exe[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return;
-    const std::string path(exe, static_cast<std::size_t>(n));
-    const std::string assets = path.substr(0, path.rfind('/') + 1) + "assets";
-    if (!is_dir(assets + "/gfx")) return;
-    // A folder that cannot be entered leaves the working folder as it was.
-    [[maybe_unused]] const int entered = chdir(assets.c_str());
-}
-
-}  // namespace
+#include "tools/common/asset_folder.h"
+#include "version/version.h"
 
 int player_main(int argc, char** argv) {
     PlayerOptions options;
@@ -50,6 +23,10 @@ int player_main(int argc, char** argv) {
     for (const std::string& arg : unknown) std::fprintf(stderr, "sixbit: ignoring unknown argument '%s'\n", arg.c_str());
     if (options.help) {
         std::fputs(PLAYER_USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("sixbit %s\n", SIXBIT_VERSION_LINE);
         return 0;
     }
 

@@ -13,6 +13,11 @@ TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps netpbm imagem
 # node-acorn), and for its check a headless chromium, an http server and a
 # picture comparer.
 WEB_PACKAGES=(emscripten node-acorn chromium python3 imagemagick)
+# What the Debian package adds (scripts/package: Debian's packaging tools,
+# git for the source export) and its check (scripts/check-package: a fresh
+# Debian root file system).
+PACKAGE_PACKAGES=(dpkg-dev debhelper git)
+CHECK_PACKAGE_PACKAGES=(debootstrap)
 
 ensure_packages() {
     local missing=() p

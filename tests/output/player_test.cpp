@@ -154,23 +154,26 @@ TEST(Player, ABadOptionValueIsAUsageError) {
 }
 
 // Started from a folder without gfx/, the player reads the asset folder
-// beside its own executable; with neither, the first missing file says so.
+// beside its own executable: the build's assets/, or ../share/sixbit of an
+// installed tree; with neither, the first missing file says so.
 TEST(Player, WithoutGfxHereTheAssetsBesideTheProgramServe) {
-    const std::string root = fresh_dir("player_beside");
-    std::filesystem::create_directories(root + "/bin");
-    const std::string copy = root + "/bin/player";
-    std::filesystem::copy_file(player_path(), copy);
-    const std::string elsewhere = root + "/elsewhere";
-    std::filesystem::create_directories(elsewhere);
+    for (const char* assets : {"bin/assets", "share/sixbit"}) {
+        const std::string root = fresh_dir("player_beside");
+        std::filesystem::create_directories(root + "/bin");
+        const std::string copy = root + "/bin/player";
+        std::filesystem::copy_file(player_path(), copy);
+        const std::string elsewhere = root + "/elsewhere";
+        std::filesystem::create_directories(elsewhere);
 
-    const PlayerRun lost = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
-    EXPECT_EQ(lost.status, 1);
-    EXPECT_EQ(lost.output, "Fatal Error: File not found:gfx/border.chk at :0.000000\n");
+        const PlayerRun lost = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
+        EXPECT_EQ(lost.status, 1) << assets;
+        EXPECT_EQ(lost.output, "Fatal Error: File not found:gfx/border.chk at :0.000000\n") << assets;
 
-    write_test_assets(root + "/bin/assets", true, 0);
-    const PlayerRun found = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
-    EXPECT_EQ(found.status, 0) << found.output;
-    EXPECT_EQ(report_mismatch(found.output, 3), "");
+        write_test_assets(root + "/" + assets, true, 0);
+        const PlayerRun found = run_player(elsewhere, {"-nosound"}, {"OUTPUT_TEST_QUIT_FRAMES=3"}, copy);
+        EXPECT_EQ(found.status, 0) << assets << ": " << found.output;
+        EXPECT_EQ(report_mismatch(found.output, 3), "") << assets;
+    }
 }
 
 // With no display to reach and no driver asked for, SDL 1.2 falls back to

@@ -115,14 +115,16 @@ struct Area {
 // Border (640N x 400N) and frame (640N x 256N) centred on the area, each
 // frame pixel 4N x 2N and border pixel 2N x 2N, black around both. On a
 // 24-bit screen the colours are RGB565 widened by repeating the top bits,
-// checked exactly; on a 16-bit one, as RGB565.
-void expect_picture(const Image& image, const Area& area, const Case& c, bool deep) {
+// checked exactly; on a 16-bit one, as RGB565. Returns the first few pixels
+// that differ, one line each; empty when the picture is right.
+std::string picture_mismatch(const Image& image, const Area& area, const Case& c, bool deep) {
     const int n = c.scale;
     const int bx = area.w / 2 - 320 * n, by = area.h / 2 - 200 * n;
     const int fy = area.h / 2 - 128 * n;
-    int bad = 0;
-    for (int y = 0; y < area.h && bad < 8; ++y) {
-        for (int x = 0; x < area.w && bad < 8; ++x) {
+    std::ostringstream bad;
+    int count = 0;
+    for (int y = 0; y < area.h && count < 8; ++y) {
+        for (int x = 0; x < area.w && count < 8; ++x) {
             std::uint16_t expected = 0;
             const char* what = "outside";
             if (x >= bx && x < bx + 640 * n && y >= fy && y < fy + 256 * n) {
@@ -136,12 +138,13 @@ void expect_picture(const Image& image, const Area& area, const Case& c, bool de
             const bool same = deep ? image.rgb888(ix, iy) == rgb32_from_565(expected, XRGB8888)
                                    : near_565(image.rgb565(ix, iy), expected);
             if (!same) {
-                ++bad;
-                ADD_FAILURE() << c.geometry << " " << what << " pixel " << x << "," << y << " is " << std::hex
-                              << image.rgb888(ix, iy) << ", expected RGB565 " << expected;
+                ++count;
+                bad << c.geometry << " " << what << " pixel " << x << "," << y << " is " << std::hex
+                    << image.rgb888(ix, iy) << ", expected RGB565 " << expected << std::dec << "\n";
             }
         }
     }
+    return bad.str();
 }
 
 class Xvfb : public ::testing::Test {
@@ -190,9 +193,28 @@ protected:
                       std::string::npos)
                 << geometry;
         }
+        // The screen as the X server holds it. A display may show a frame a
+        // little after the player drew it: SDL2 under sdl12-compat presents
+        // the screen surface on its own schedule, at most once per refresh, so
+        // the first frames can still be missing from a screenshot taken at
+        // once. The shot is taken again until it shows them (or for up to ten
+        // seconds), and the last one is checked.
         const std::string shot = dir + "/shot.xwd";
-        const int xwd = run_tool({"xwd", "-silent", "-root", "-out", shot}, {displayVar}, dir + "/xwd.txt");
-        const int convert = run_tool({"xwdtopnm", shot}, {}, dir + "/shot.ppm");
+        int xwd = 0, convert = 0;
+        Image image;
+        bool parsed = false;
+        std::string mismatch;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0) usleep(100000);
+            unlink((dir + "/shot.ppm").c_str());  // the tools' output is appended
+            xwd = run_tool({"xwd", "-silent", "-root", "-out", shot}, {displayVar}, dir + "/xwd.txt");
+            convert = run_tool({"xwdtopnm", shot}, {}, dir + "/shot.ppm");
+            parsed = convert == 0 && parse_ppm(read_file(dir + "/shot.ppm"), image) &&
+                     image.width >= area.x + area.w && image.height >= area.y + area.h;
+            if (!parsed) break;
+            mismatch = picture_mismatch(image, area, c, std::string(c.geometry).ends_with("x24"));
+            if (mismatch.empty()) break;
+        }
         int ended = 0;
         switch (c.end) {
             case End::Escape: ended = run_tool({"xdotool", "key", "Escape"}, {displayVar}, dir + "/xdotool.txt"); break;
@@ -208,11 +230,9 @@ protected:
         EXPECT_EQ(report_mismatch(output, -1), "");
 
         ASSERT_EQ(convert, 0) << read_file(dir + "/shot.ppm.err");
-        Image image;
-        ASSERT_TRUE(parse_ppm(read_file(dir + "/shot.ppm"), image));
-        ASSERT_GE(image.width, area.x + area.w);
-        ASSERT_GE(image.height, area.y + area.h);
-        expect_picture(image, area, c, std::string(c.geometry).ends_with("x24"));
+        ASSERT_TRUE(parsed) << "the screenshot is not a " << area.x + area.w << "x" << area.y + area.h
+                            << " picture";
+        EXPECT_EQ(mismatch, "");
     }
 
     std::string xvfb;

@@ -72,6 +72,12 @@ TEST(PlayerOptions, ViewerOptionsAndTheirValues) {
     EXPECT_EQ(scaled.options.video.scale, 2);
 
     for (const char* help : {"-help", "--help", "-h"}) EXPECT_TRUE(parse({"sixbit", help}).options.help) << help;
+    EXPECT_FALSE(none.options.version);
+    for (const char* version : {"-version", "--version"}) {
+        const Parsed p = parse({"sixbit", version});
+        EXPECT_TRUE(p.options.version && p.unknown.empty()) << version;
+    }
+    EXPECT_EQ(parse({"sixbit", "-Version"}).unknown, std::vector<std::string>{"-Version"});
     EXPECT_EQ(parse({"sixbit", "-scale", "8", "-fps", "1"}).options.video.scale, 8);
 }
 

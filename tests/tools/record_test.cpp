@@ -43,20 +43,20 @@ struct Recording {
     std::string err;  // standard error
 };
 
-// Replaces the process with the recorder and its arguments.
-void exec_recorder(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(RECORDER.c_str())};
+// Replaces the process with the recorder (or a copy of it) and its arguments.
+void exec_recorder(const std::vector<std::string>& args, const std::string& program = RECORDER) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(RECORDER.c_str(), argv.data());
+    execv(program.c_str(), argv.data());
 }
 
 // Runs the recorder in dir (the asset folder unless said otherwise). With
 // noPath, PATH is empty, so that no ffmpeg can be found. inChild runs in the
 // recorder's process just before it starts (to change its standard output or
-// its limits).
+// its limits). program runs a copy of the recorder instead.
 Recording record(const std::vector<std::string>& args, const std::string& dir = ASSETS, bool noPath = false,
-                 const std::function<void()>& inChild = nullptr) {
+                 const std::function<void()>& inChild = nullptr, const std::string& program = RECORDER) {
     const std::string errFile = fresh_dir("stderr") + "/err.txt";
     const ChildResult r = run_in_child([&] {
         const int fd = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,7 +64,7 @@ Recording record(const std::vector<std::string>& args, const std::string& dir = 
         dup2(fd, 2);
         if (noPath) setenv("PATH", "", 1);
         if (inChild) inChild();
-        exec_recorder(args);
+        exec_recorder(args, program);
     });
     std::ifstream in(errFile, std::ios::binary);
     std::stringstream err;
@@ -83,6 +83,7 @@ std::string read_file(const std::string& path) {
 struct HashLine {
     std::string frame;  // slot 196
     std::string extra;  // the --hash-slot column, if any
+    bool operator==(const HashLine&) const = default;
 };
 bool all_of(const std::string& s, const char* digits) { return !s.empty() && s.find_first_not_of(digits) == std::string::npos; }
 
@@ -438,10 +439,40 @@ TEST_F(Recorder, BadArgumentsEndWithStatusTwoAndSayWhy) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("Usage: sixbit-record", 0), 0u);
 
-    // Started outside an asset folder.
-    const Recording lost = record({"--to", "1"}, fresh_dir("nowhere"));
+    // Started outside an asset folder, with none beside the program either.
+    const std::string alone = fresh_dir("alone") + "/sixbit-record";
+    std::filesystem::copy_file(RECORDER, alone);
+    const Recording lost = record({"--to", "1"}, fresh_dir("nowhere"), false, nullptr, alone);
     EXPECT_EQ(lost.status, 2);
     EXPECT_NE(lost.err.find("no gfx/ folder here"), std::string::npos) << lost.err;
+}
+
+// Started from any folder, the recorder finds the asset folder beside itself
+// (the build's assets/, or ../share/sixbit in an installed tree) and plays the
+// same show, while the files it is given by relative names land in the folder
+// it was started from.
+TEST_F(Recorder, FromAnyFolderItFindsTheAssetsAndWritesWhereItWasStarted) {
+    const Recording here = record({"--fps", "10", "--to", "2", "--hashes"});
+    expect_clean(here);
+    ASSERT_FALSE(hashes_of(here.out).empty());
+
+    const std::string installed = fresh_dir("installed");
+    std::filesystem::create_directories(installed + "/bin");
+    std::filesystem::create_directories(installed + "/share");
+    std::filesystem::create_directory_symlink(ASSETS, installed + "/share/sixbit");
+    std::filesystem::copy_file(RECORDER, installed + "/bin/sixbit-record");
+    for (const std::string& program : {RECORDER, installed + "/bin/sixbit-record"}) {
+        const std::string home = fresh_dir("home");
+        std::filesystem::create_directory(home + "/shots");
+        const Recording r = record({"--fps", "10", "--to", "2", "--hashes", "--png-at", "1", "--png-dir", "shots",
+                                    "--audio", "a.wav"},
+                                   home, false, nullptr, program);
+        expect_clean(r);
+        EXPECT_EQ(hashes_of(r.out), hashes_of(here.out)) << program;
+        EXPECT_TRUE(std::filesystem::exists(home + "/shots/shot-001000.png")) << program;
+        EXPECT_TRUE(std::filesystem::exists(home + "/a.wav")) << program;
+        EXPECT_FALSE(std::filesystem::exists(ASSETS + "/a.wav")) << program;
+    }
 }
 
 // A picture missing from the asset folder: the fatal-error line, status 1.

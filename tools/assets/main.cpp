@@ -18,6 +18,7 @@
 #include "tools/assets/sheet.h"
 #include "tools/common/cli.h"
 #include "tools/common/output_files.h"
+#include "version/version.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ constexpr const char* USAGE =
     "  --sheet FILE.png    also write a contact sheet of every picture\n"
     "  --sheet-shrink N    shrink the sheet's pictures N times (1 to 8, default 1)\n"
     "  --help              show this text\n"
+    "  --version           the version and the commit it was built from\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be written, 2 bad arguments.\n";
 
@@ -52,6 +54,9 @@ Options parse(int argc, char** argv) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
             std::fputs(USAGE, stdout);
+            std::exit(0);
+        } else if (a == "--version") {
+            std::printf("sixbit-assets %s\n", SIXBIT_VERSION_LINE);
             std::exit(0);
         } else if (a == "--sheet" || a == "--sheet-shrink") {
             if (i + 1 >= argc) bad_usage(std::string(a) + " needs a value");

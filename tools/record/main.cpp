@@ -30,10 +30,12 @@
 #include "runtime/timing.h"
 #include "script/timeline.h"
 #include "tools/common/cli.h"
+#include "tools/common/asset_folder.h"
 #include "tools/common/output_files.h"
 #include "tools/record/capture.h"
 #include "tools/record/options.h"
 #include "tools/record/show_sheet.h"
+#include "version/version.h"
 
 extern char** environ;
 
@@ -444,6 +446,10 @@ int main(int argc, char** argv) {
         std::fputs(RECORD_USAGE, stdout);
         return 0;
     }
+    if (opt.version) {
+        std::printf("sixbit-record %s\n", SIXBIT_VERSION_LINE);
+        return 0;
+    }
     refuse_shared_outputs(opt);
     if (!opt.mp4.empty() && !on_path("ffmpeg"))
         usage_error("--mp4 needs ffmpeg, which is not installed here; write --video and --audio and mux them "
@@ -461,9 +467,17 @@ int main(int argc, char** argv) {
     const FramePlan plan = plan_frames(opt, config);
     if (plan.firstOut < 0) usage_error("no frame falls between --from and --to at this frame rate");
 
+    // The show's files: here, or in the asset folder beside the program, whose
+    // folder then becomes the working one; the files named on the command
+    // line stay where they were named.
     struct stat gfx {};
-    if (stat("gfx", &gfx) != 0 || !S_ISDIR(gfx.st_mode))
-        usage_error("no gfx/ folder here: run sixbit-record from the asset folder (build/assets)");
+    if (stat("gfx", &gfx) != 0 || !S_ISDIR(gfx.st_mode)) {
+        const std::string here = working_folder();
+        if (here.empty() || enter_asset_folder().empty())
+            usage_error("no gfx/ folder here, and no asset folder beside the program (assets/, or ../share/sixbit "
+                        "when installed)");
+        outputs_relative_to(here, opt);
+    }
 
     // A failed write ends the run with its message, not with SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);

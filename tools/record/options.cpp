@@ -3,7 +3,10 @@
 // rounding decides which frame a time falls on.
 #include "tools/record/options.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "bitmap/slots.h"
@@ -12,7 +15,10 @@
 const char* const RECORD_USAGE =
     "Usage: sixbit-record [options]\n"
     "Plays the sixbit show on a fixed clock and writes what the screen shows.\n"
-    "Run it from the asset folder (the one holding gfx/ and sound/).\n"
+    "It reads gfx/ and sound/ from the working folder, or, when that has no\n"
+    "gfx/, from the build's assets/ beside the program or the installed\n"
+    "../share/sixbit beside its bin/ folder; files named here are written\n"
+    "relative to the working folder.\n"
     "\n"
     "  --fps N             frames per second, 1 to 1000 (default 60); frame k is\n"
     "                      drawn at demo time k/N s in whole milliseconds\n"
@@ -39,6 +45,7 @@ const char* const RECORD_USAGE =
     "                      eight to a row, each with its time\n"
     "  --sheet-every S     the demo time between the sheet's frames\n"
     "  --help              this text\n"
+    "  --version           the version and the commit it was built from\n"
     "\n"
     "Progress goes to standard error; at the end the frame count and the timing\n"
     "report are printed as the player prints them (on standard error when a\n"
@@ -126,6 +133,8 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
 
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--hashes") {
             options.hashes = true;
         } else if (name == "--fps") {
@@ -162,7 +171,7 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
         }
     }
 
-    if (options.help) return true;
+    if (options.help || options.version) return true;
     if (options.fromMs >= options.toMs) {
         error = "--from must come before --to";
         return false;
@@ -184,4 +193,15 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
         }
     }
     return true;
+}
+
+std::string working_folder() {
+    char here[PATH_MAX];
+    return getcwd(here, sizeof here) ? std::string(here) : std::string();
+}
+
+void outputs_relative_to(const std::string& folder, RecordOptions& options) {
+    for (std::string* name : {&options.video, &options.audio, &options.mp4, &options.sheet, &options.pngDir}) {
+        if (!name->empty() && *name != "-" && (*name)[0] != '/') *name = folder + "/" + *name;
+    }
 }

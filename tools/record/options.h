@@ -20,11 +20,20 @@ struct RecordOptions {
     std::string sheet;                  // contact sheet PNG, or empty
     std::int32_t sheetEveryMs = 2500;   // demo time between its frames
     bool help = false;
+    bool version = false;
 };
 
 // Reads argv into options. On a bad argument returns false with a message
 // naming it in error.
 bool parse_options(int argc, char** argv, RecordOptions& options, std::string& error);
+
+// The working folder as an absolute path; "" when it cannot be read.
+std::string working_folder();
+
+// Makes every output file and folder named relative to the working folder
+// (not "-", standard output) relative to `folder` instead, before the
+// program changes its working folder.
+void outputs_relative_to(const std::string& folder, RecordOptions& options);
 
 // The text of --help.
 extern const char* const RECORD_USAGE;
