@@ -18,9 +18,10 @@
 #endif
 
 // Vector forms of per-byte arithmetic pay off only where the machine has
-// vector units; a plain armv7 build keeps the whole-word scalar forms.
+// vector units (WebAssembly's 128-bit SIMD among them); a plain armv7 build,
+// or a browser build without SIMD, keeps the whole-word scalar forms.
 #ifndef HAVE_VECTOR_UNITS
-#if defined(__SSE2__) || defined(__ARM_NEON)
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
 #define HAVE_VECTOR_UNITS 1
 #else
 #define HAVE_VECTOR_UNITS 0
