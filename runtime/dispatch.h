@@ -59,3 +59,13 @@ inline bool has_byte_permutes() {
 #else
 #define LOOP_WITHOUT_OVERLAP
 #endif
+
+// Placed before a loop that may run in place (its output one of its inputs,
+// element for element) and otherwise on arrays apart: clang's vectoriser
+// checks at run time that the arrays are apart and runs an in-place call on
+// its scalar loop, one byte or word at a time (GCC's check lets it through).
+#if defined(__clang__)
+#define LOOP_IN_PLACE _Pragma("clang loop vectorize(assume_safety)")
+#else
+#define LOOP_IN_PLACE
+#endif
