@@ -66,7 +66,7 @@ class Browser:
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)["targetId"]
         self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
-        for domain in ("Page", "Runtime", "Log"):
+        for domain in ("Page", "Runtime", "Log", "Performance"):
             self.call(domain + ".enable")
         self.call("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
@@ -171,6 +171,12 @@ class Browser:
         shot = self.call("Page.captureScreenshot", {"format": "png", "clip": clip})
         with open(path, "wb") as f:
             f.write(base64.b64decode(shot["data"]))
+
+    def script_seconds(self):
+        """The seconds the page has spent running script (JavaScript and
+        WebAssembly) since it was opened."""
+        metrics = self.call("Performance.getMetrics")["metrics"]
+        return next(m["value"] for m in metrics if m["name"] == "ScriptDuration")
 
     def resize(self, width, height):
         self.call("Emulation.setDeviceMetricsOverride",
@@ -288,17 +294,29 @@ def check_refused(browser, url):
 
 
 def whole_show_ms(browser, url, fps, runs):
-    """The page's time for the whole show's frames on the fixed clock (its
-    "Replay:" line, start-up included), the best of runs."""
+    """The page's time for the whole show's frames on the fixed clock, the
+    best of runs: its "Replay:" line (start-up included) where it prints one,
+    and the browser's script time from opening the page to its "Still:" line
+    (loading included), which any page gives."""
     best = None
     for _ in range(runs):
         start = len(browser.console)
         browser.open("%s%sat=185&fps=%d" % (url, "&" if "?" in url else "?", fps))
         browser.wait_for("end of the show at %d fps" % fps, lambda: browser.console_line(start, "Still:"), 600)
+        script = 1000 * browser.script_seconds()
         line = browser.console_line(start, "Replay:")
-        ms = float(line.split(" in ")[1].split()[0])
-        best = ms if best is None else min(best, ms)
+        replay = float(line.split(" in ")[1].split()[0]) if line else None
+        if best is None or (replay or script) < (best[0] or best[1]):
+            best = (replay, script)
     return best
+
+
+def cost_line(label, figures, native_ms):
+    replay, script = figures
+    ratio = lambda ms: " (%.2f x the recorder's %.0f ms)" % (ms / native_ms, native_ms) if native_ms else ""
+    shown = "%.0f ms%s, " % (replay, ratio(replay)) if replay is not None else ""
+    return "cost: the whole show's frames at 60 fps, %s: %s%.0f ms of script from opening the page%s" % (
+        label, shown, script, ratio(script))
 
 
 def seek_to(browser, seconds):
@@ -400,11 +418,8 @@ def check(browser, url, out, stills, fps, play_seconds, hash_fps, seeks, costs, 
     check_without_script(browser, url, out)
     check_refused(browser, url)
 
-    if costs:
-        figures = [(label, whole_show_ms(browser, page, 60, runs)) for label, page in costs]
-        for label, ms in figures:
-            ratio = " = %.2f x the recorder's %.0f ms" % (ms / native_ms, native_ms) if native_ms else ""
-            say("cost: the whole show's frames at 60 fps, %s: %.0f ms%s" % (label, ms, ratio))
+    for label, page in costs:
+        say(cost_line(label, whole_show_ms(browser, page, 60, runs), native_ms))
 
     if hash_fps:
         # The whole show on the fixed clock: its frame and progress-dot lines.
@@ -515,9 +530,7 @@ def main():
     try:
         if args.cost_only:
             for label, page in costs:
-                ms = whole_show_ms(browser, page, 60, args.cost_runs)
-                ratio = " = %.2f x the recorder's %.0f ms" % (ms / args.native_ms, args.native_ms) if args.native_ms else ""
-                say("cost: the whole show's frames at 60 fps, %s: %.0f ms%s" % (label, ms, ratio))
+                say(cost_line(label, whole_show_ms(browser, page, 60, args.cost_runs), args.native_ms))
         else:
             check(browser, args.url, args.out, stills, args.fps, args.play, args.hashes, seeks, costs,
                   args.native_ms, args.cost_runs)
