@@ -343,7 +343,6 @@ def check_controls(browser, url, out, seeks, fps):
     browser.open(url + "?nosound")
     browser.wait_for("show playing", lambda: browser.evaluate(STAGE)[0] == 2, 60)
     browser.pump(0.5)
-    before = browser.evaluate(STAGE)[1]
     browser.key("p", "KeyP", 80)
     browser.pump(0.2)
     held = browser.evaluate(STAGE)[1], browser.evaluate(CANVAS_HASH)
@@ -356,8 +355,7 @@ def check_controls(browser, url, out, seeks, fps):
     resumed = browser.evaluate(STAGE)[1]
     if not resumed > held[0]:
         raise Failure("P again does not resume: the show stays at %d ms" % resumed)
-    say("pause: P held the frame at %d ms for a second (played from %d ms), P again went on to %d ms"
-        % (held[0], before, resumed))
+    say("pause: P held the frame at %d ms for a second, P again went on to %d ms" % (held[0], resumed))
 
     browser.key("p", "KeyP", 80)  # the seeks below land paused, their frames kept for the pictures
     for seconds in seeks:
