@@ -409,6 +409,13 @@ def check_controls(browser, url, out, seeks, fps):
     if browser.evaluate("Module._web_stage()") != 2:
         raise Failure("the show stopped in fullscreen")
     say("fullscreen: F entered it (%dx%d, canvas %d px wide), F left it, the show playing on" % tuple(size))
+    # Escape ends a paused show too, where it stands.
+    browser.key("p", "KeyP", 80)
+    browser.pump(0.2)
+    at = browser.evaluate(STAGE)[1]
+    demo = escape_and_report(browser, "paused")
+    if not at <= demo * 1000 < at + 500:
+        raise Failure("Escape ended the show paused at %d ms at %.3f s" % (at, demo))
     browser.resize(640, 400)
 
 
