@@ -414,7 +414,7 @@ def check_controls(browser, url, out, seeks, fps):
     browser.pump(0.2)
     at = browser.evaluate(STAGE)[1]
     demo = escape_and_report(browser, "paused")
-    if not at <= demo * 1000 < at + 500:
+    if not at - 1 <= demo * 1000 < at + 500:  # the report prints single precision
         raise Failure("Escape ended the show paused at %d ms at %.3f s" % (at, demo))
     browser.resize(640, 400)
 
