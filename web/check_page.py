@@ -5,20 +5,29 @@ Talks to the browser over the DevTools protocol on a pipe (no extra
 packages), so that it can wait for the page to say it is done, click and press
 keys as a viewer does, and tell the console's errors from its other lines.
 
-  check_page.py URL OUT --still 26.5,75 --fps 60 [--play S] [--hashes FPS]
+  check_page.py URL OUT --still 26.5,75 --fps 60 [--seek 180,100.5] [--play S] [--hashes FPS]
+                [--cost LABEL=URL ... --native-ms MS] [--cost-only]
 
-With --hashes it first plays the whole show on the fixed clock at FPS frames
-per second (URL?at=185&fps=FPS&hashes) and writes the page's frame hash and
-progress-dot lines to OUT/web-hashes.txt. For each still time T it opens
-URL?at=T&fps=N, waits for "Still: frame", and saves the canvas as
-OUT/web-TTTTTT.png (T in ms). Then it plays URL?nosound, saves the canvas
-after 1 s and again S seconds later (OUT/play-1.png, play-2.png), presses
-Space three times (the show must end three seconds ahead), presses Escape and
-waits for the report under the canvas. Last it
-opens URL with sound, checks the start prompt, clicks, checks that the audio
-context runs and its clock moves, and presses Escape. Every console line goes
-to OUT/console.txt; it exits 1 when any step failed or the console showed an
-error, saying which.
+In order: the page without script (title, the show's sheet, how to start,
+the preview's meta tags; OUT/without-script.png); the query values it must
+refuse with a message (REFUSED); with --cost, the whole show's frames at 60
+fps on each page named (URL?at=185&fps=60), its own "Replay:" figure and the
+browser's script time, printed beside --native-ms; with --hashes the whole
+show on the fixed clock at FPS (URL?at=185&fps=FPS&hashes), its frame hash
+and progress-dot lines into OUT/web-hashes.txt; for each still time T,
+URL?at=T&fps=N's canvas as OUT/web-TTTTTT.png (T in ms). Then the controls on
+URL?nosound: P holds the frame and P again goes on; each --seek time, paused,
+lands on the fixed clock's first frame at or after it (canvas as
+OUT/seek-TTTTTT.png); the left arrow seeks ten seconds back; L gives a link
+with t= that starts there; F enters and leaves fullscreen; Escape ends the
+paused show. Then URL?nosound plays: the canvas after 1 s and S seconds later
+(OUT/play-1.png, play-2.png), Space three times (the show must end three
+seconds ahead), Escape and the report under the canvas. Last URL with sound:
+the start prompt, a click, the audio context running, the sound at the
+show's time after two seeks, suspended by P and going on by P again, and
+Escape. Every console line goes to OUT/console.txt; it exits 1 when any step
+failed or the console showed an error, saying which. With --cost-only it
+only measures.
 """
 import argparse
 import base64
