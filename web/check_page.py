@@ -19,8 +19,8 @@ URL?at=T&fps=N's canvas as OUT/web-TTTTTT.png (T in ms). Then the controls on
 URL?nosound: P holds the frame and P again goes on; each --seek time, paused,
 lands on the fixed clock's first frame at or after it (canvas as
 OUT/seek-TTTTTT.png); the left arrow seeks ten seconds back; L gives a link
-with t= that starts there; F enters and leaves fullscreen; Escape ends the
-paused show. Then URL?nosound plays: the canvas after 1 s and S seconds later
+with t= that starts there; F enters and leaves fullscreen; a larger window
+takes the canvas to scale 2 and back; Escape ends the paused show. Then URL?nosound plays: the canvas after 1 s and S seconds later
 (OUT/play-1.png, play-2.png), Space three times (the show must end three
 seconds ahead), Escape and the report under the canvas. Last URL with sound:
 the start prompt, a click, the audio context running, the sound at the
@@ -418,6 +418,17 @@ def check_controls(browser, url, out, seeks, fps):
     if browser.evaluate("Module._web_stage()") != 2:
         raise Failure("the show stopped in fullscreen")
     say("fullscreen: F entered it (%dx%d, canvas %d px wide), F left it, the show playing on" % tuple(size))
+    # A larger window: the canvas at the scale that fits, the show going on.
+    browser.resize(1400, 1000)
+    wide = browser.wait_for("canvas at scale 2", lambda: browser.evaluate(
+        "document.getElementById('screen').width === 1280 && Module._web_time_ms()"), 10)
+    browser.pump(0.3)
+    if not browser.evaluate("Module._web_time_ms()") > wide:
+        raise Failure("the show does not go on at scale 2")
+    browser.resize(960, 720)
+    browser.wait_for("canvas at scale 1", lambda: browser.evaluate(
+        "document.getElementById('screen').width === 640"), 10)
+    say("a larger window: the canvas went to 1280x800 and back to 640x400, the show playing on")
     # Escape ends a paused show too, where it stands.
     browser.key("p", "KeyP", 80)
     browser.pump(0.2)
