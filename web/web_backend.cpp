@@ -5,11 +5,9 @@
 #include "web/web_backend.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "output/sound_stream.h"
 #include "runtime/demo_state.h"
@@ -109,17 +107,28 @@ EM_JS(void, js_show_closed, (), {
     if (Module['onShowClosed']) Module['onShowClosed']();
 });
 
-EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
-    const bool escape = std::strcmp(event->key, "Escape") == 0;
-    const bool space = std::strcmp(event->key, " ") == 0;
-    // Key repeat is off, as in the player: holding Space skips once.
-    if (!event->repeat) {
-        static_cast<WebBackend*>(backend)->key_pressed(escape ? INPUT_QUIT : space ? INPUT_SKIP : INPUT_NONE);
-    }
-    // The page neither scrolls on Space nor stops loading on Escape; every
-    // other key keeps its meaning in the browser.
-    return escape || space;
-}
+// The document's key presses, one call of web_key_pressed each: Escape
+// INPUT_QUIT, Space INPUT_SKIP, any other key INPUT_NONE. A listener of the
+// page's own rather than emscripten's, which keeps its event record in the
+// module's memory: the page starts each run from the memory of before the
+// first, where that record would lie in free memory.
+EM_JS(void, js_keys_listen, (), {
+    Module['showKeys'] = (event) => {
+        const escape = event.key === 'Escape', space = event.key === ' ';
+        // Key repeat is off, as in the player: holding Space skips once.
+        if (!event.repeat) Module['_web_key_pressed'](escape ? 1 : space ? 57 : 0);
+        // The page neither scrolls on Space nor stops loading on Escape;
+        // every other key keeps its meaning in the browser.
+        if (escape || space) event.preventDefault();
+    };
+    document.addEventListener('keydown', Module['showKeys']);
+});
+
+EM_JS(void, js_keys_stop, (), {
+    document.removeEventListener('keydown', Module['showKeys']);
+});
+
+WebBackend* listener = nullptr;  // the backend listening to keys
 
 }  // namespace
 
@@ -163,7 +172,9 @@ void WebBackend::open_video() {
     border_load(borderBytes);
     open_canvas();
     if (options_.keys) {
-        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, on_key_down);
+        static_assert(INPUT_QUIT == 1 && INPUT_SKIP == 57, "the listener's codes");
+        listener = this;
+        js_keys_listen();
         listening_ = true;
     }
 }
@@ -271,8 +282,16 @@ void WebBackend::sleep_ms(std::uint32_t ms) {
 void WebBackend::close() {
     if (closed_) return;
     closed_ = true;
-    if (listening_) emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, false, nullptr);
+    if (listening_) {
+        js_keys_stop();
+        listener = nullptr;
+    }
     listening_ = false;
     if (audioOpen_) js_audio_halt();
     js_show_closed();
+}
+
+// Called by the page's key listener.
+extern "C" EMSCRIPTEN_KEEPALIVE void web_key_pressed(int input) {
+    if (listener) listener->key_pressed(input);
 }
