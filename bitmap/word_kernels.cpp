@@ -37,6 +37,7 @@ WIDE_KERNEL void words_add_sat(const std::uint32_t* a, const std::uint32_t* b, s
     const auto* pa = reinterpret_cast<const std::uint8_t*>(a);
     const auto* pb = reinterpret_cast<const std::uint8_t*>(b);
     auto* pd = reinterpret_cast<std::uint8_t*>(d);
+    LOOP_IN_PLACE
     for (std::int64_t i = 0; i < std::int64_t{n} * 4; ++i) {
         const auto s = static_cast<std::uint8_t>(pa[i] + pb[i]);
         pd[i] = std::min<std::uint8_t>(s, 63);

@@ -18,9 +18,10 @@
 #endif
 
 // Vector forms of per-byte arithmetic pay off only where the machine has
-// vector units; a plain armv7 build keeps the whole-word scalar forms.
+// vector units (WebAssembly's 128-bit SIMD among them); a plain armv7 build,
+// or a browser build without SIMD, keeps the whole-word scalar forms.
 #ifndef HAVE_VECTOR_UNITS
-#if defined(__SSE2__) || defined(__ARM_NEON)
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
 #define HAVE_VECTOR_UNITS 1
 #else
 #define HAVE_VECTOR_UNITS 0
@@ -57,4 +58,14 @@ inline bool has_byte_permutes() {
 #define LOOP_WITHOUT_OVERLAP _Pragma("GCC ivdep")
 #else
 #define LOOP_WITHOUT_OVERLAP
+#endif
+
+// Placed before a loop that may run in place (its output one of its inputs,
+// element for element) and otherwise on arrays apart: clang's vectoriser
+// checks at run time that the arrays are apart and runs an in-place call on
+// its scalar loop, one byte or word at a time (GCC's check lets it through).
+#if defined(__clang__)
+#define LOOP_IN_PLACE _Pragma("clang loop vectorize(assume_safety)")
+#else
+#define LOOP_IN_PLACE
 #endif
