@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -308,6 +309,52 @@ TEST_F(AssetsTest, SoundHasItsLengthWithoutGapsOrClipping) {
 
     // Every second up to 184 s carries sound.
     for (std::size_t sec = 0; sec < 184; ++sec) EXPECT_GT(rms(s, sec * RATE, (sec + 1) * RATE), 2.0) << "second " << sec;
+}
+
+// Energy of samples [from, from + n) above and below `splitHz`, by a plain
+// discrete Fourier transform of a Hann-windowed block (n a power of two).
+std::pair<double, double> band_energy(const std::vector<int>& s, std::size_t from, std::size_t n, double splitHz) {
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = s[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    double high = 0, low = 0;
+    for (std::size_t k = 1; k < n / 2; ++k)
+        (static_cast<double>(k) * RATE / static_cast<double>(n) >= splitHz ? high : low) += std::norm(a[k]);
+    return {high, low};
+}
+
+// Each byte is played four times, so what the music holds near the top of
+// its band comes back as images above 6 kHz, and samples near full scale
+// overshoot it between the held samples and in an encoder: the music keeps
+// a headroom of a quarter of full scale, and its band above 4.5 kHz (where
+// the images come from) stays far below the rest, in every stretch of the
+// show.
+TEST_F(AssetsTest, SoundKeepsHeadroomAndLittleNearTheTopOfItsBand) {
+    const std::vector<int> s = sound_samples(slurp(path("sound/sound.raw")));
+    ASSERT_EQ(s.size(), 2160860u);
+    const int peak = std::abs(*std::max_element(s.begin(), s.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
+    EXPECT_LE(peak, 96);
+    for (const double at : {12.0, 30.0, 60.0, 80.0, 100.0, 125.0, 145.0, 165.0, 179.0}) {
+        const auto [high, low] = band_energy(s, static_cast<std::size_t>(at * RATE), 8192, 4500);
+        EXPECT_LT(10 * std::log10(high / low), -30.0) << "at " << at << " s";
+    }
 }
 
 // The last section lands on a chord at 180 s (the last picture) and rings
