@@ -13,6 +13,7 @@
 #include "output/sdl_backend.h"
 #include "player/options.h"
 #include "runtime/show.h"
+#include "script/flight.h"
 
 namespace {
 
@@ -55,6 +56,6 @@ int player_main(int argc, char** argv) {
     SdlBackend backend(options.video, options.sound);
     ShowConfig config;
     config.fps = options.fps;
-    show_run(backend, TIMELINE_SCENE, config);
+    show_run(backend, options.flight ? FLIGHT_SCENE : TIMELINE_SCENE, config);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "bitmap/assets.h"
 #include "output/screen.h"
 #include "runtime/show.h"
+#include "script/flight.h"
 #include "script/timeline.h"
 #include "web/web_backend.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 // One show per page, as one per process for the player.
 std::optional<WebBackend> backend;
+const ShowScene* scene = &TIMELINE_SCENE;  // FLIGHT_SCENE after web_show_flight
 ShowRun run;
 std::int32_t stillUs = 0;  // web_still: the demo time whose frame stays shown
 
@@ -66,13 +68,17 @@ extern "C" {
 // pixels.
 EMSCRIPTEN_KEEPALIVE int web_fit_scale(int width, int height) { return fit_scale(width, height); }
 
+// The page's ?flight, before web_play or web_still: the 3D flight over fire
+// shown, as the player's -flight does.
+EMSCRIPTEN_KEEPALIVE void web_show_flight() { scene = &FLIGHT_SCENE; }
+
 // Plays the show on the browser's clock, a frame per animation frame, until
 // it ends by time or by Escape; the report follows on the console.
 EMSCRIPTEN_KEEPALIVE void web_play(int scale, int sound) {
     script_install();
     backend.emplace(WebOptions{scale, 0, sound != 0});
     ShowConfig config;  // no pacing: the animation frames pace the show
-    run = show_start(*backend, TIMELINE_SCENE, config);
+    run = show_start(*backend, *scene, config);
     emscripten_set_main_loop(play_step, 0, false);
 }
 
@@ -87,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE void web_still(int scale, int atMs, int fps, int hashes) {
     backend.emplace(WebOptions{scale, fps, false, hashes != 0});
     ShowConfig config;
     config.timingClock = wall_ms;
-    run = show_start(*backend, TIMELINE_SCENE, config);
+    run = show_start(*backend, *scene, config);
     emscripten_set_main_loop(still_step, 0, false);
 }
 

@@ -37,6 +37,8 @@ const char* const RECORD_USAGE =
     "                      --sheet-every seconds of demo time (default 2.5),\n"
     "                      eight to a row, each with its time\n"
     "  --sheet-every S     the demo time between the sheet's frames\n"
+    "  --flight            show the 3D flight over fire (2:15-2:35), as the\n"
+    "                      player's -flight does\n"
     "  --help              this text\n"
     "\n"
     "Progress goes to standard error; at the end the frame count and the timing\n"
@@ -137,6 +139,8 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
 
         if (name == "--help" || name == "-h") {
             options.help = true;
+        } else if (name == "--flight") {
+            options.flight = true;
         } else if (name == "--hashes") {
             options.hashes = true;
         } else if (name == "--fps") {
