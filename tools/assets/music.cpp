@@ -615,11 +615,11 @@ Score compose() {
 constexpr std::int64_t OUT_ONE = 1024;
 // The mix's level into the output stage, in 1/256 of a step per mix unit:
 // it sets the loudness, the limiter the peaks.
-constexpr std::int64_t MIX_GAIN = 768;
-// The limiter's ceiling: 88 of 128 steps, -3.3 dB below full scale, which
+constexpr std::int64_t MIX_GAIN = 800;
+// The limiter's ceiling: 85 of 128 steps, -3.6 dB below full scale, which
 // leaves room for the overshoot between the held samples and for an
 // encoder's.
-constexpr std::int64_t CEILING = 88 * OUT_ONE;
+constexpr std::int64_t CEILING = 85 * OUT_ONE;
 
 // Integer division rounding toward minus infinity.
 constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
