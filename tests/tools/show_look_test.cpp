@@ -37,9 +37,9 @@ constexpr std::size_t TEXT_TRACK_COUNT = sizeof TEXT_TRACKS / sizeof TEXT_TRACKS
 // The span walked: the whole show, through the twirls, the credits, the
 // rotozoomer, the particles, the three scrollers, the ripples, the
 // subtraction, the dim stretch, the second swarm with its scroller, the
-// flash and the last card; the text is checked from the end scroller (0:45)
-// on, the blends up to the flash (2:58), which is meant to go red.
-constexpr std::int32_t FROM_US = 45'000'000, TO_US = 185'000'000, FLAT_TO_US = 178'000'000;
+// flash and the last card; the text from the first line on, the blends up
+// to the flash (2:58), which is meant to go red.
+constexpr std::int32_t TO_US = 185'000'000, FLAT_TO_US = 178'000'000;
 constexpr std::int32_t SWARM_US = 71'000'000, SWARM_END_US = 85'000'000;
 // The thanks (1:47-2:00) fall down the screen, each line coming in above the
 // one before: they come one at a time, so that they read in the order they
@@ -105,8 +105,12 @@ Mask letters_of(Track* cursors, int p, std::int32_t t) {
     set_screen(Frame(W * H, 0));
     walk_tracks(cursors, p, p + 1, t);
     const Frame drawn = screen();
-    // At least a quarter of a letter, whatever the crossfade's level.
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] = ((drawn[i] >> 16) & 63) >= 16;
+    // At least a quarter of a letter, whatever the crossfade's level (1),
+    // and at least half of it (2).
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        const std::uint32_t level = (drawn[i] >> 16) & 63;
+        m[i] = level >= 32 ? 2 : level >= 16 ? 1 : 0;
+    }
     set_screen(shown);
     for (std::size_t k = 0; k < sources.size(); ++k) std::memcpy(sources[k]->palette, kept[k].data(), 1024);
     return m;
@@ -143,13 +147,14 @@ std::vector<Line> lines_of(const Mask& m) {
 
 // One finding per line as a line of text, or nothing when the line reads.
 std::string weak_line(const Line& l, const Mask& m, const Frame& under, const Frame& shown) {
-    std::int32_t letters = 0, showing = 0, around = 0, overFull = 0;
+    std::int32_t letters = 0, showing = 0, around = 0, overFull = 0, half = 0;
     std::int64_t letterLight = 0, aroundLight = 0;
     for (std::int32_t y = l.top; y <= l.bottom; ++y)
         for (std::int32_t x = l.left; x <= l.right; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * W + x);
             if (m[i]) {
                 ++letters;
+                half += m[i] == 2;
                 letterLight += light(shown[i]);
                 if (light(under[i]) >= FULL) ++overFull;
                 else showing += light(shown[i]) - light(under[i]) >= SHOWS;
@@ -169,6 +174,8 @@ std::string weak_line(const Line& l, const Mask& m, const Frame& under, const Fr
     // A line cut by the top or bottom of the screen is coming or going; it
     // is judged while it stands whole, and then it must not touch the sides.
     if (l.top == 0 || l.bottom == H - 1) return "";
+    // So is a line that crossfades in or out, while it is at less than half.
+    if (half * 2 < letters) return "";
     if (l.left == 0 || l.right == W - 1) {
         std::ostringstream s;
         s << "rows " << l.top << "-" << l.bottom << ": cut at the " << (l.left == 0 ? "left" : "right") << " edge";
@@ -217,12 +224,6 @@ void walk_the_show() {
         const auto t = static_cast<std::int32_t>(k * 1000 / FPS * 1000);  // the recorder's clock
         if (t >= TO_US) break;
         const double seconds = t / 1e6;
-        if (t < FROM_US) {
-            walk_timeline(t, slot_get);
-            if (const std::int32_t flat = flat_percent(screen()); flat >= FLAT_PERCENT)
-                std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
-            continue;
-        }
         // What each text track is laid over: the screen just before its walk.
         walk_tracks(cursors, 0, FIRST_PICTURE_TRACK, t);
         std::array<Frame, TEXT_TRACK_COUNT> under;

@@ -133,6 +133,9 @@ Picture numbered(int number, int salt, std::int32_t size) {
     // brightness at once, and the lines of 2:35-2:50 stay above the two
     // layers.
     if (salt == 2 && number == 31) p.palette = scale(p.palette, 64);
+    // The wave under the first two credits (0:25-0:32): a little darker, so
+    // that their small lines stand out from it at every step of the flashes.
+    if (salt == 2 && number == 16) p.palette = scale(p.palette, 208);
     return p;
 }
 
