@@ -152,8 +152,8 @@ TEST_F(AssetsTest, AnotherRunGivesTheSameBytes) {
 }
 
 // Every picture through the demo's own reader: the size the timeline needs,
-// both palettes equal, and not a blank (apart from the flat black and white
-// pictures, which must be exactly that).
+// both palettes equal, and not a blank (apart from the flat black, which
+// must be exactly that, and the ending's flash and ground, below).
 TEST_F(AssetsTest, EveryPictureLoadsAtItsSize) {
     for (const char* rel : assetPaths) {
         const std::string name = name_of(rel);
@@ -167,11 +167,9 @@ TEST_F(AssetsTest, EveryPictureLoadsAtItsSize) {
         EXPECT_TRUE(std::equal(b->palette, b->palette + 256, b->basePalette));
         std::set<std::uint32_t> colours;
         for (int i = 0; i < b->width * b->height; ++i) colours.insert(b->palette[b->indices()[i]]);
-        if (name == "black" || name == "black2") {
+        if (name == "black") {
             EXPECT_EQ(colours, std::set<std::uint32_t>{0u});
-        } else if (name == "white") {
-            EXPECT_EQ(colours, std::set<std::uint32_t>{0x3f3f3f00u});
-        } else {
+        } else if (name != "white" && name != "black2") {
             EXPECT_GE(colours.size(), 24u) << "a flat or nearly blank picture";
         }
         bitmap_destroy(b);
@@ -263,6 +261,31 @@ TEST_F(AssetsTest, BorderHasItsSizeAndShowsSomething) {
             for (int x = 0; x < 320; ++x) colours.insert(border.substr(static_cast<std::size_t>((y * 320 + x) * 4 + 1), 3));
         EXPECT_GT(colours.size(), 16u) << "rows " << from << " to " << to - 1;
     }
+}
+
+// The ending: from 3:00 the ground (black2) is copied onto the screen, the
+// flash (white) added at a level falling from 1 to 0, and the last card
+// (kelp3) added. The flash lights only channels that the ground holds at
+// full, so at every level it changes nothing there and the last card
+// stands at full contrast to the end; it is a flash all the same, at least
+// 56 of 63 in every pixel before 3:00.
+TEST_F(AssetsTest, TheFlashLeavesTheLastCardAsItIs) {
+    Bitmap* ground = pcx_load(path("gfx/black2.pcx").c_str());
+    Bitmap* flash = pcx_load(path("gfx/white.pcx").c_str());
+    ASSERT_EQ(ground->width * ground->height, flash->width * flash->height);
+    int lit = 0, unsafe = 0;
+    for (int i = 0; i < ground->width * ground->height; ++i) {
+        const std::uint32_t g = ground->palette[ground->indices()[i]], f = flash->palette[flash->indices()[i]];
+        for (const int shift : {8, 16, 24}) {
+            const std::uint32_t fc = (f >> shift) & 63, gc = (g >> shift) & 63;
+            unsafe += fc > 0 && gc != 63;
+            lit += fc >= 56;
+        }
+    }
+    EXPECT_EQ(unsafe, 0) << "flash channels the ground does not hold at full";
+    EXPECT_GE(lit, ground->width * ground->height) << "not a flash";
+    bitmap_destroy(ground);
+    bitmap_destroy(flash);
 }
 
 // The music ends with the show: sound in every second up to 184 s, silence

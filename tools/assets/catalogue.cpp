@@ -132,7 +132,7 @@ Picture numbered(int number, int salt, std::int32_t size) {
     // dim one, so that the add's end at 0:40 does not drop the frame's
     // brightness at once, and the lines of 2:35-2:50 stay above the two
     // layers.
-    if (salt == 2 && number == 31) p.palette = scale(p.palette, 64);
+    if (salt == 2 && number == 31) p.palette = scale(p.palette, 96);
     // The wave under the first two credits (0:25-0:32): a little darker, so
     // that their small lines stand out from it at every step of the flashes.
     if (salt == 2 && number == 16) p.palette = scale(p.palette, 208);
