@@ -19,6 +19,8 @@ const char* const PLAYER_USAGE =
     "  -fit         the largest scale at which the picture fits the screen\n"
     "  -fps N       at most N frames per second, sleeping in between (default:\n"
     "               as many as the machine draws)\n"
+    "  -flight      show the 3D flight over fire that the show computes from\n"
+    "               2:15 to 2:35 (without it the backdrop dims there)\n"
     "  -help        this text (also --help and -h)\n"
     "  -version     the version and the commit it was built from (also\n"
     "               --version)\n"
@@ -60,6 +62,8 @@ bool parse_player_options(int argc, char** argv, PlayerOptions& options, std::ve
             options.version = true;
         } else if (arg == "-window") {
             options.video.window = true;
+        } else if (arg == "-flight") {
+            options.flight = true;
         } else if (arg == "-fit") {
             options.video.fit = true;
         } else if (arg == "-scale") {

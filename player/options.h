@@ -12,6 +12,7 @@ struct PlayerOptions {
     bool sound = true;       // "-nosound" / "-NOSOUND" turn it off
     VideoOptions video;      // -window, -scale N, -fit
     std::int32_t fps = 0;    // -fps N: frames paced to N a second; 0 runs free
+    bool flight = false;     // -flight: the 3D flight over fire shown (2:15-2:35)
 };
 
 // Reads argv into options. Every argument, the program name included, is

@@ -11,6 +11,7 @@
 #include "script/timeline.h"
 #include "tools/common/asset_folder.h"
 #include "version/version.h"
+#include "script/flight.h"
 
 int player_main(int argc, char** argv) {
     PlayerOptions options;
@@ -34,6 +35,6 @@ int player_main(int argc, char** argv) {
     SdlBackend backend(options.video, options.sound);
     ShowConfig config;
     config.fps = options.fps;
-    show_run(backend, TIMELINE_SCENE, config);
+    show_run(backend, options.flight ? FLIGHT_SCENE : TIMELINE_SCENE, config);
     return 0;
 }

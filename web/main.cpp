@@ -19,6 +19,7 @@
 
 #include "output/screen.h"
 #include "runtime/show.h"
+#include "script/flight.h"
 #include "script/timeline.h"
 #include "web/web_backend.h"
 
@@ -26,7 +27,7 @@ namespace {
 
 // The page's query: ?nosound, ?at=S (the frame at S seconds, kept), ?t=S
 // (playing from S seconds), &fps=N (the fixed clock of ?at, ?t and seeks),
-// &hashes (every frame's hash line, as sixbit-record --hashes) and
+// &flight (the 3D flight over fire shown, as the player's -flight),
 // &present=all (every frame on the fixed clock drawn, for measuring). Values
 // follow the recorder's rules: seconds from 0 to 185 with at most three
 // decimals, whole frames per second from 1 to 1000; any other value is
@@ -38,6 +39,7 @@ struct PageOptions {
     std::int32_t fps = 60;
     bool hashes = false;
     bool presentAll = false;
+    bool flight = false;     // ?flight: the 3D flight over fire shown, as the player's -flight
 };
 
 // Decimal seconds "26", "26.5", "0.125" as milliseconds, at most 185000: the
@@ -101,6 +103,8 @@ bool parse_page_options(std::string_view query, PageOptions& options, std::strin
             options.sound = false;
         } else if (name == "hashes") {
             options.hashes = true;
+        } else if (name == "flight") {
+            options.flight = true;
         } else if (name == "at" || name == "t") {
             std::int32_t& ms = name == "at" ? atMs : tMs;
             if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
@@ -248,7 +252,7 @@ EMSCRIPTEN_KEEPALIVE void web_run(int scale, int atMs, int pausedAtStart) {
     ShowConfig config;  // no pacing: the animation frames pace the show
     // The timing rows on the wall clock, the fixed one's as the recorder's.
     config.timingClock = wall_ms;
-    run = show_start(*backend, TIMELINE_SCENE, config);
+    run = show_start(*backend, options.flight ? FLIGHT_SCENE : TIMELINE_SCENE, config);
     replayMs = now_ms() - runStartMs;
     stage = Stage::REPLAY;
     emscripten_set_main_loop(step, 0, false);

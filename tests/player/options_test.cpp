@@ -71,6 +71,8 @@ TEST(PlayerOptions, ViewerOptionsAndTheirValues) {
     EXPECT_FALSE(scaled.options.video.fit);
     EXPECT_EQ(scaled.options.video.scale, 2);
 
+    EXPECT_FALSE(none.options.flight);
+    EXPECT_TRUE(parse({"sixbit", "-nosound", "-flight"}).options.flight);
     for (const char* help : {"-help", "--help", "-h"}) EXPECT_TRUE(parse({"sixbit", help}).options.help) << help;
     EXPECT_FALSE(none.options.version);
     for (const char* version : {"-version", "--version"}) {

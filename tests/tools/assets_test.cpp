@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -152,8 +153,8 @@ TEST_F(AssetsTest, AnotherRunGivesTheSameBytes) {
 }
 
 // Every picture through the demo's own reader: the size the timeline needs,
-// both palettes equal, and not a blank (apart from the flat black and white
-// pictures, which must be exactly that).
+// both palettes equal, and not a blank (apart from the flat black, which
+// must be exactly that, and the ending's flash and ground, below).
 TEST_F(AssetsTest, EveryPictureLoadsAtItsSize) {
     for (const char* rel : assetPaths) {
         const std::string name = name_of(rel);
@@ -167,11 +168,9 @@ TEST_F(AssetsTest, EveryPictureLoadsAtItsSize) {
         EXPECT_TRUE(std::equal(b->palette, b->palette + 256, b->basePalette));
         std::set<std::uint32_t> colours;
         for (int i = 0; i < b->width * b->height; ++i) colours.insert(b->palette[b->indices()[i]]);
-        if (name == "black" || name == "black2") {
+        if (name == "black") {
             EXPECT_EQ(colours, std::set<std::uint32_t>{0u});
-        } else if (name == "white") {
-            EXPECT_EQ(colours, std::set<std::uint32_t>{0x3f3f3f00u});
-        } else {
+        } else if (name != "white" && name != "black2") {
             EXPECT_GE(colours.size(), 24u) << "a flat or nearly blank picture";
         }
         bitmap_destroy(b);
@@ -265,6 +264,31 @@ TEST_F(AssetsTest, BorderHasItsSizeAndShowsSomething) {
     }
 }
 
+// The ending: from 3:00 the ground (black2) is copied onto the screen, the
+// flash (white) added at a level falling from 1 to 0, and the last card
+// (kelp3) added. The flash lights only channels that the ground holds at
+// full, so at every level it changes nothing there and the last card
+// stands at full contrast to the end; it is a flash all the same, at least
+// 56 of 63 in every pixel before 3:00.
+TEST_F(AssetsTest, TheFlashLeavesTheLastCardAsItIs) {
+    Bitmap* ground = pcx_load(path("gfx/black2.pcx").c_str());
+    Bitmap* flash = pcx_load(path("gfx/white.pcx").c_str());
+    ASSERT_EQ(ground->width * ground->height, flash->width * flash->height);
+    int lit = 0, unsafe = 0;
+    for (int i = 0; i < ground->width * ground->height; ++i) {
+        const std::uint32_t g = ground->palette[ground->indices()[i]], f = flash->palette[flash->indices()[i]];
+        for (const int shift : {8, 16, 24}) {
+            const std::uint32_t fc = (f >> shift) & 63, gc = (g >> shift) & 63;
+            unsafe += fc > 0 && gc != 63;
+            lit += fc >= 56;
+        }
+    }
+    EXPECT_EQ(unsafe, 0) << "flash channels the ground does not hold at full";
+    EXPECT_GE(lit, ground->width * ground->height) << "not a flash";
+    bitmap_destroy(ground);
+    bitmap_destroy(flash);
+}
+
 // The music ends with the show: sound in every second up to 184 s, silence
 // from 184.5 s (the show ends at 185 s) to the loop point.
 constexpr std::size_t RATE = 11025;
@@ -309,6 +333,52 @@ TEST_F(AssetsTest, SoundHasItsLengthWithoutGapsOrClipping) {
 
     // Every second up to 184 s carries sound.
     for (std::size_t sec = 0; sec < 184; ++sec) EXPECT_GT(rms(s, sec * RATE, (sec + 1) * RATE), 2.0) << "second " << sec;
+}
+
+// Energy of samples [from, from + n) above and below `splitHz`, by a plain
+// discrete Fourier transform of a Hann-windowed block (n a power of two).
+std::pair<double, double> band_energy(const std::vector<int>& s, std::size_t from, std::size_t n, double splitHz) {
+    std::vector<std::complex<double>> a(n);
+    for (std::size_t i = 0; i < n; ++i)
+        a[i] = s[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n)));
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j ^= bit;
+        if (i < j) std::swap(a[i], a[j]);
+    }
+    for (std::size_t len = 2; len <= n; len <<= 1) {
+        const std::complex<double> w = std::polar(1.0, -2 * M_PI / static_cast<double>(len));
+        for (std::size_t i = 0; i < n; i += len) {
+            std::complex<double> wk = 1;
+            for (std::size_t k = 0; k < len / 2; ++k, wk *= w) {
+                const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+                a[i + k] = u + v;
+                a[i + k + len / 2] = u - v;
+            }
+        }
+    }
+    double high = 0, low = 0;
+    for (std::size_t k = 1; k < n / 2; ++k)
+        (static_cast<double>(k) * RATE / static_cast<double>(n) >= splitHz ? high : low) += std::norm(a[k]);
+    return {high, low};
+}
+
+// Each byte is played four times, so what the music holds near the top of
+// its band comes back as images above 6 kHz, and samples near full scale
+// overshoot it between the held samples and in an encoder: the music keeps
+// a headroom of a quarter of full scale, and its band above 4.5 kHz (where
+// the images come from) stays far below the rest, in every stretch of the
+// show.
+TEST_F(AssetsTest, SoundKeepsHeadroomAndLittleNearTheTopOfItsBand) {
+    const std::vector<int> s = sound_samples(slurp(path("sound/sound.raw")));
+    ASSERT_EQ(s.size(), 2160860u);
+    const int peak = std::abs(*std::max_element(s.begin(), s.end(), [](int a, int b) { return std::abs(a) < std::abs(b); }));
+    EXPECT_LE(peak, 96);
+    for (const double at : {12.0, 30.0, 60.0, 80.0, 100.0, 125.0, 145.0, 165.0, 179.0}) {
+        const auto [high, low] = band_energy(s, static_cast<std::size_t>(at * RATE), 8192, 4500);
+        EXPECT_LT(10 * std::log10(high / low), -30.0) << "at " << at << " s";
+    }
 }
 
 // The last section lands on a chord at 180 s (the last picture) and rings

@@ -245,6 +245,34 @@ TEST_F(Recorder, SkipsRetireAndCatchUpWithoutFaults) {
     EXPECT_EQ(compared, 366);
 }
 
+// --flight adds the plane's picture onto the screen while its entries run
+// (135-155 s) and nothing else: the frames around them are those of a run
+// without it, the plane computes the same picture, and within them the
+// screen shows it.
+TEST_F(Recorder, FlightShowsThePlaneOnlyWhileItFlies) {
+    const Recording plain = record({"--fps", "10", "--from", "133", "--to", "157", "--hashes", "--hash-slot", "188"});
+    const Recording flight =
+        record({"--flight", "--fps", "10", "--from", "133", "--to", "157", "--hashes", "--hash-slot", "188"});
+    expect_clean(plain);
+    expect_clean(flight);
+    std::vector<long long> times;
+    const auto a = hashes_of(plain.out);
+    const auto b = hashes_of(flight.out, &times);
+    ASSERT_EQ(times.size(), 240u);
+    int shown = 0;
+    for (const long long t : times) {
+        ASSERT_TRUE(a.count(t));
+        EXPECT_EQ(b.at(t).extra, a.at(t).extra) << "the plane's own picture at " << t << " us";
+        if (t < 135000000 || t >= 155000000)
+            EXPECT_EQ(b.at(t).frame, a.at(t).frame) << "at " << t << " us";
+        else
+            shown += b.at(t).frame != a.at(t).frame;
+    }
+    // Every frame of the flight but its first (the camera starts inside the
+    // plane, which draws nothing) and the very ends of the fade.
+    EXPECT_GE(shown, 195);
+}
+
 // --from still plays the show from 0: its frames are those of a whole run.
 TEST_F(Recorder, FromWritesTheFramesOfAWholeRun) {
     const Recording whole = record({"--fps", "20", "--to", "22", "--hashes"});

@@ -1,9 +1,10 @@
 // The show as a viewer sees it: the real timeline walked frame by frame on the
 // recorder's clock from the generated pictures, with the layers of the
-// picture tracks taken apart where they carry text. The scrollers that play
-// together keep their lines apart, every line keeps its contrast against what
-// it is laid over, the end scroller has left the screen when the swarm
-// arrives, and the blends never clip whole areas to flat primaries.
+// picture tracks taken apart where they carry text. The text tracks keep
+// their lines apart, every line keeps its contrast against what it is laid
+// over and stands whole inside the screen's sides, the thanks come one line
+// at a time, the end scroller has left the screen when the swarm arrives,
+// and the blends never clip whole areas to flat primaries.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,20 +30,29 @@ namespace {
 
 constexpr std::int32_t FPS = 30;  // the golden hashes' clock
 constexpr std::int32_t W = 160, H = 128;
-constexpr int FIRST_PICTURE_TRACK = 8;  // tracks 8 and 9 carry the scrollers, 10 the bar
-constexpr int TEXT_TRACKS[] = {8, 9};
+constexpr int FIRST_PICTURE_TRACK = 8;  // tracks 8 and 9 carry the scrollers, 10 the bar and the last card
+constexpr int TEXT_TRACKS[] = {8, 9, 10};
+constexpr std::size_t TEXT_TRACK_COUNT = sizeof TEXT_TRACKS / sizeof TEXT_TRACKS[0];
 
-// The span walked: up to the last frame before the flight (2:15), through
-// the twirls, the credits, the rotozoomer, the particles, the three
-// scrollers, the ripples and the subtraction; the text is checked from the
-// end scroller (0:45) on.
-constexpr std::int32_t FROM_US = 45'000'000, TO_US = 135'000'000;
+// The span walked: the whole show, through the twirls, the credits, the
+// rotozoomer, the particles, the three scrollers, the ripples, the
+// subtraction, the dim stretch, the second swarm with its scroller, the
+// flash and the last card; the text from the first line on, the blends up
+// to the flash (2:58), which is meant to go red.
+constexpr std::int32_t TO_US = 185'000'000, FLAT_TO_US = 178'000'000;
 constexpr std::int32_t SWARM_US = 71'000'000, SWARM_END_US = 85'000'000;
+// The thanks (1:47-2:00) fall down the screen, each line coming in above the
+// one before: they come one at a time, so that they read in the order they
+// arrive.
+constexpr std::int32_t THANKS_US = 107'000'000, THANKS_END_US = 120'000'000;
+constexpr int THANKS_TRACK = 9;
 
 // A line reads when nearly all its letter pixels still show what they add
 // (at least 6 of 63 in brightness) and they stand out from the pixels
-// around them in the line by at least 16 of 63.
-constexpr std::int32_t SHOWS = 6, CONTRAST = 16, VISIBLE_PERCENT = 90;
+// around them in the line by at least 16 of 63. A letter pixel laid over one
+// already at full brightness (a ball of the swarm) can add nothing, whatever
+// the letters; up to a quarter of them are left to the contrast alone.
+constexpr std::int32_t SHOWS = 6, CONTRAST = 16, VISIBLE_PERCENT = 90, FULL = 63 - SHOWS, FULL_PERCENT = 25;
 // Rows kept free between the lines of two scrollers (their glow).
 constexpr std::int32_t APART = 3;
 // A blend has clipped a pixel to a flat primary (or secondary) when one
@@ -95,8 +105,12 @@ Mask letters_of(Track* cursors, int p, std::int32_t t) {
     set_screen(Frame(W * H, 0));
     walk_tracks(cursors, p, p + 1, t);
     const Frame drawn = screen();
-    // At least a quarter of a letter, whatever the crossfade's level.
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] = ((drawn[i] >> 16) & 63) >= 16;
+    // At least a quarter of a letter, whatever the crossfade's level (1),
+    // and at least half of it (2).
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        const std::uint32_t level = (drawn[i] >> 16) & 63;
+        m[i] = level >= 32 ? 2 : level >= 16 ? 1 : 0;
+    }
     set_screen(shown);
     for (std::size_t k = 0; k < sources.size(); ++k) std::memcpy(sources[k]->palette, kept[k].data(), 1024);
     return m;
@@ -133,15 +147,17 @@ std::vector<Line> lines_of(const Mask& m) {
 
 // One finding per line as a line of text, or nothing when the line reads.
 std::string weak_line(const Line& l, const Mask& m, const Frame& under, const Frame& shown) {
-    std::int32_t letters = 0, showing = 0, around = 0;
+    std::int32_t letters = 0, showing = 0, around = 0, overFull = 0, half = 0;
     std::int64_t letterLight = 0, aroundLight = 0;
     for (std::int32_t y = l.top; y <= l.bottom; ++y)
         for (std::int32_t x = l.left; x <= l.right; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * W + x);
             if (m[i]) {
                 ++letters;
+                half += m[i] == 2;
                 letterLight += light(shown[i]);
-                showing += light(shown[i]) - light(under[i]) >= SHOWS;
+                if (light(under[i]) >= FULL) ++overFull;
+                else showing += light(shown[i]) - light(under[i]) >= SHOWS;
                 continue;
             }
             bool near = false;
@@ -156,10 +172,19 @@ std::string weak_line(const Line& l, const Mask& m, const Frame& under, const Fr
             }
         }
     // A line cut by the top or bottom of the screen is coming or going; it
-    // is judged while it stands whole.
-    if (l.top == 0 || l.bottom == H - 1 || around == 0) return "";
+    // is judged while it stands whole, and then it must not touch the sides.
+    if (l.top == 0 || l.bottom == H - 1) return "";
+    // So is a line that crossfades in or out, while it is at less than half.
+    if (half * 2 < letters) return "";
+    if (l.left == 0 || l.right == W - 1) {
+        std::ostringstream s;
+        s << "rows " << l.top << "-" << l.bottom << ": cut at the " << (l.left == 0 ? "left" : "right") << " edge";
+        return s.str();
+    }
+    if (around == 0) return "";
     const std::int32_t contrast = static_cast<std::int32_t>(letterLight / letters - aroundLight / around);
-    const std::int32_t visible = showing * 100 / letters;
+    const std::int32_t visible =
+        overFull * 100 > letters * FULL_PERCENT ? showing * 100 / letters : showing * 100 / (letters - overFull);
     if (visible >= VISIBLE_PERCENT && contrast >= CONTRAST) return "";
     std::ostringstream s;
     s << "rows " << l.top << "-" << l.bottom << ": " << visible << "% of the letters show, contrast " << contrast;
@@ -194,42 +219,49 @@ void walk_the_show() {
         const Bitmap* b = slot_get(s);
         std::memset(b->pixels, 0, std::size_t(b->width) * b->height * (b->depth == DEPTH_TRUE ? 4 : 1));
     }
-    std::array<int, 2> framesWithText{};
+    std::array<int, TEXT_TRACK_COUNT> framesWithText{};
     for (std::int64_t k = 0;; ++k) {
         const auto t = static_cast<std::int32_t>(k * 1000 / FPS * 1000);  // the recorder's clock
         if (t >= TO_US) break;
         const double seconds = t / 1e6;
-        if (t < FROM_US) {
-            walk_timeline(t, slot_get);
-            if (const std::int32_t flat = flat_percent(screen()); flat >= FLAT_PERCENT)
-                std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
-            continue;
-        }
+        // What each text track is laid over: the screen just before its walk.
         walk_tracks(cursors, 0, FIRST_PICTURE_TRACK, t);
-        const Frame under = screen();
-        walk_tracks(cursors, FIRST_PICTURE_TRACK, TRACK_COUNT, t);
+        std::array<Frame, TEXT_TRACK_COUNT> under;
+        for (std::size_t p = 0; p < TEXT_TRACK_COUNT; ++p) {
+            under[p] = screen();
+            walk_tracks(cursors, TEXT_TRACKS[p], TEXT_TRACKS[p] + 1, t);
+        }
         const Frame shown = screen();
-        if (const std::int32_t flat = flat_percent(shown); flat >= FLAT_PERCENT)
+        if (const std::int32_t flat = flat_percent(shown); flat >= FLAT_PERCENT && t < FLAT_TO_US)
             std::printf("flat %.3f %d%% of the frame\n", seconds, flat);
 
-        std::array<std::vector<Line>, 2> lines;
-        for (std::size_t p = 0; p < 2; ++p) {
+        std::array<std::vector<Line>, TEXT_TRACK_COUNT> lines;
+        for (std::size_t p = 0; p < TEXT_TRACK_COUNT; ++p) {
             const Mask m = letters_of(cursors, TEXT_TRACKS[p], t);
             lines[p] = lines_of(m);
             framesWithText[p] += !lines[p].empty();
             for (const Line& l : lines[p])
-                if (const std::string weak = weak_line(l, m, under, shown); !weak.empty())
+                if (const std::string weak = weak_line(l, m, under[p], shown); !weak.empty())
                     std::printf("weak %.3f track %d %s\n", seconds, TEXT_TRACKS[p], weak.c_str());
         }
         if (t >= SWARM_US && t < SWARM_END_US && !lines[0].empty())
             std::printf("swarm %.3f end scroller rows%s\n", seconds, rows_text(lines[0]).c_str());
-        for (const Line& a : lines[0])
-            for (const Line& b : lines[1])
-                if (a.top <= b.bottom + APART && b.top <= a.bottom + APART)
-                    std::printf("overlap %.3f track 8 rows %d-%d, track 9 rows %d-%d\n", seconds, a.top, a.bottom,
-                                b.top, b.bottom);
+        if (t >= THANKS_US && t < THANKS_END_US) {
+            std::vector<Line> whole;
+            for (const Line& l : lines[THANKS_TRACK - TEXT_TRACKS[0]])
+                if (l.top > 0 && l.bottom < H - 1) whole.push_back(l);
+            if (whole.size() > 1) std::printf("together %.3f thanks rows%s\n", seconds, rows_text(whole).c_str());
+        }
+        for (std::size_t p = 0; p < TEXT_TRACK_COUNT; ++p)
+            for (std::size_t q = p + 1; q < TEXT_TRACK_COUNT; ++q)
+                for (const Line& a : lines[p])
+                    for (const Line& b : lines[q])
+                        if (a.top <= b.bottom + APART && b.top <= a.bottom + APART)
+                            std::printf("overlap %.3f track %d rows %d-%d, track %d rows %d-%d\n", seconds,
+                                        TEXT_TRACKS[p], a.top, a.bottom, TEXT_TRACKS[q], b.top, b.bottom);
     }
-    for (std::size_t p = 0; p < 2; ++p) std::printf("text track %d %d\n", TEXT_TRACKS[p], framesWithText[p]);
+    for (std::size_t p = 0; p < TEXT_TRACK_COUNT; ++p)
+        std::printf("text track %d %d\n", TEXT_TRACKS[p], framesWithText[p]);
     std::fflush(stdout);
     std::exit(0);
 }
@@ -285,18 +317,29 @@ std::string* ShowLook::found_ = nullptr;
 std::string* ShowLook::skip_ = nullptr;
 
 // From 1:30 to 2:15 three scrollers take turns on tracks 8 and 9 (1:30-1:47
-// and 1:47-2:00 on track 9, 1:41-2:15 on track 8): their lines never share
-// rows. Both tracks do show text, so the check is not vacuous.
-TEST_F(ShowLook, ScrollersThatPlayTogetherKeepTheirLinesApart) {
+// and 1:47-2:00 on track 9, 1:41-2:15 on track 8), and the bar and the last
+// card of track 10 carry no line where another track has one: their lines
+// never share rows. The tracks do show text, so the check is not vacuous.
+TEST_F(ShowLook, TextTracksKeepTheirLinesApart) {
     int overlaps = 0;
     const std::string where = findings("overlap", &overlaps);
     EXPECT_EQ(overlaps, 0) << where;
     EXPECT_GT(frames_with_text(8), 20 * FPS);  // the end scroller and the tiles
-    EXPECT_GT(frames_with_text(9), 20 * FPS);  // the colour and thanks scrollers
+    EXPECT_GT(frames_with_text(9), 20 * FPS);  // the colour, thanks and last scrollers
+    EXPECT_GT(frames_with_text(10), 4 * FPS);  // the last card
 }
 
-// Over the rotozoomer, the ripples and the subtraction every line keeps its
-// letters and their contrast.
+// The thanks fall down the screen, so a line arrives above the one before:
+// only one line at a time stands whole on the screen.
+TEST_F(ShowLook, ThanksComeOneLineAtATime) {
+    int frames = 0;
+    const std::string where = findings("together", &frames);
+    EXPECT_EQ(frames, 0) << where;
+}
+
+// Over the rotozoomer, the ripples, the subtraction, the dim stretch, the
+// second swarm and on the last card every line keeps its letters and their
+// contrast, and while it stands whole it lies inside the screen's sides.
 TEST_F(ShowLook, EveryLineStandsOutFromWhatItIsLaidOver) {
     int weak = 0;
     const std::string where = findings("weak", &weak);

@@ -20,7 +20,6 @@ namespace {
 using F = Family;
 
 constexpr Rgb BLACK = {0, 0, 0};
-constexpr Rgb WHITE = {63, 63, 63};
 
 // The order in which consecutive numbers walk through the families, so that
 // neighbours in the backdrop chain differ.
@@ -39,62 +38,55 @@ bool cyclic(Family f) {
 std::uint8_t deepen(std::uint8_t v) { return static_cast<std::uint8_t>((v * v + 31) / 63); }
 
 // The backdrops of the flight over fire (2:15-2:35), in the order the chain
-// shows them, at 0.45 of their brightness and zoomed small, while nothing
-// else is on the screen: families of large shapes, which still read when a
-// picture spans a fifth of the screen.
+// shows them, at 0.45 of their brightness (see dim_backdrop).
 struct FlightBackdrop {
     int number;
-    Family family;
 };
 constexpr std::array<FlightBackdrop, 12> FLIGHT_BACKDROPS = {{
-    {23, F::Clouds}, {33, F::Swirl}, {43, F::Marble}, {40, F::Nebula}, {41, F::Flow}, {42, F::Kaleido},
-    {2, F::Rings}, {3, F::Clouds}, {4, F::Marble}, {5, F::Swirl}, {35, F::Flow}, {45, F::Nebula},
+    {23}, {33}, {43}, {40}, {41}, {42}, {2}, {3}, {4}, {5}, {35}, {45},
 }};
 
-// Spreads the picture's brightness over DIM_FLOOR..63 while keeping each
-// colour's hue: every palette entry gets the brightness of its rank among
-// the picture's pixels (histogram equalisation), through an S-curve that
-// parts the darker half from the lighter one. Dark pictures lose their
-// black and flat ones gain contrast in the mid-tones, so the structure still
-// shows at 0.45 and the dim stretch reads as a mood, not as a dead screen.
-constexpr std::int32_t DIM_FLOOR = 16;
-
-void spread_for_dimming(Picture& p) {
-    // Brightness in eighths, 0..504: 2r + 5g + b.
-    const auto light8 = [](Rgb c) { return 2 * c.r + 5 * c.g + c.b; };
-    std::array<std::int64_t, 256> count{};
-    for (const std::uint8_t i : p.pixels) ++count[i];
-    std::array<std::int64_t, 505> below{};  // pixels darker than each brightness
-    for (std::size_t i = 0; i < 256; ++i) below[static_cast<std::size_t>(light8(p.palette[i]))] += count[i];
-    std::int64_t sum = 0;
-    for (std::int64_t& b : below) {
-        const std::int64_t here = b;
-        b = sum;
-        sum += here;
+// The backdrops of the dim stretch (2:15-2:35): each entry zooms its second
+// picture from 17 tiles across the screen to 6 and runs its first one through
+// a single texel (zoom 1) and back, so what reads there is the lowest
+// frequencies of a picture: a sum of four waves of one or two cycles a tile,
+// tiling, under a palette of two hues of near the same brightness, so that
+// the shapes move slowly and smoothly and a picture seen through one texel
+// has the brightness of the picture as a whole.
+Picture dim_backdrop(int number, int k) {
+    constexpr std::int32_t n = 128;
+    struct Wave {
+        std::int32_t fx, fy, phase;
+    };
+    Rng rng{static_cast<std::uint64_t>(number) * 977 + 13};
+    Wave waves[4];
+    for (Wave& w : waves) {
+        do {
+            w.fx = rng.range(-2, 2);
+            w.fy = rng.range(-2, 2);
+        } while (w.fx == 0 && w.fy == 0);
+        w.phase = rng.range(0, TURN - 1);
     }
-    const std::int64_t total = static_cast<std::int64_t>(p.pixels.size());
-    Palette out = p.palette;
-    for (std::size_t i = 0; i < 256; ++i) {
-        const Rgb c = p.palette[i];
-        const std::int32_t y8 = light8(c);
-        // Rank of the entry's middle pixel among all pixels, 0..4096.
-        const std::int64_t q = (below[static_cast<std::size_t>(y8)] * 2 + count[i]) * 4096 / (2 * total);
-        const std::int64_t curve = q * q * (3 * 4096 - 2 * q) / (4096 * 4096);  // smoothstep, 0..4096
-        const std::int32_t target = DIM_FLOOR + static_cast<std::int32_t>((63 - DIM_FLOOR) * curve / 4096);
-        if (y8 == 0) {
-            out[i] = {static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target), static_cast<std::uint8_t>(target)};
-            continue;
+    Picture p = make_picture(n, n);
+    for (std::int32_t y = 0; y < n; ++y)
+        for (std::int32_t x = 0; x < n; ++x) {
+            std::int64_t v = 0;
+            for (const Wave& w : waves) v += icos(w.phase + (w.fx * x + w.fy * y) * TURN / n);
+            p.at(x, y) = static_cast<std::uint8_t>(clamp(static_cast<std::int32_t>((v + 4 * Q15) * 255 / (8 * Q15)), 0, 255));
         }
-        // Scale to the target; what a full channel cannot take goes to white.
-        const auto scaled = [&](std::int32_t v) { return static_cast<std::uint8_t>(std::min(63, v * target * 8 / y8)); };
-        const Rgb s = {scaled(c.r), scaled(c.g), scaled(c.b)};
-        const std::int32_t got = light8(s) / 8;
-        const auto whiter = [&](std::int32_t v) {
-            return static_cast<std::uint8_t>(v + (63 - v) * std::max(0, target - got) / std::max(1, 63 - got));
-        };
-        out[i] = {whiter(s.r), whiter(s.g), whiter(s.b)};
-    }
-    p.palette = out;
+    // Pairs of hues of about the same brightness (2r + 5g + b) / 8, and a
+    // pale middle between them.
+    constexpr Rgb HUES[6][2] = {
+        {{50, 18, 63}, {10, 40, 50}}, {{63, 24, 20}, {20, 36, 63}}, {{24, 44, 20}, {56, 20, 56}},
+        {{63, 30, 0}, {0, 36, 63}},   {{40, 24, 63}, {50, 34, 10}}, {{12, 42, 40}, {63, 20, 36}},
+    };
+    const Rgb a = HUES[k % 6][0], b = HUES[k % 6][1];
+    p.palette = gradient({{0, a.r * 3 / 4, a.g * 3 / 4, a.b * 3 / 4},
+                          {96, a.r, a.g, a.b},
+                          {128, (a.r + b.r) / 2 + 8, (a.g + b.g) / 2 + 8, (a.b + b.b) / 2 + 8},
+                          {160, b.r, b.g, b.b},
+                          {255, b.r * 3 / 4, b.g * 3 / 4, b.b * 3 / 4}});
+    return p;
 }
 
 // A backdrop-style pattern for picture `number` of a numbered family; `salt`
@@ -104,10 +96,10 @@ void spread_for_dimming(Picture& p) {
 Picture numbered(int number, int salt, std::int32_t size) {
     const int run = number / 20;
     const int slot = salt == 0 ? number + run * 7 : number * 3 + salt * 7;
-    Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
+    const Family f = BACKDROP_ORDER[static_cast<std::size_t>(wrap(slot, 20))];
     const auto flight = std::find_if(FLIGHT_BACKDROPS.begin(), FLIGHT_BACKDROPS.end(),
                                      [&](const FlightBackdrop& b) { return salt == 0 && b.number == number; });
-    if (flight != FLIGHT_BACKDROPS.end()) f = flight->family;
+    if (flight != FLIGHT_BACKDROPS.end()) return dim_backdrop(number, static_cast<int>(flight - FLIGHT_BACKDROPS.begin()));
     const int colour = cyclic(f) ? number * 3 + run + salt : number * 7 + run * 3 + salt * 5;
     Picture p = make_pattern({f, static_cast<std::uint32_t>(number * 131 + salt * 7919), colour}, size);
     // The textures are added on top of the backdrop (and under the credits):
@@ -135,7 +127,15 @@ Picture numbered(int number, int salt, std::int32_t size) {
             c = {toward(c.r), toward(c.g), toward(c.b)};
         }
     }
-    if (flight != FLIGHT_BACKDROPS.end()) spread_for_dimming(p);
+    // The texture whose wave is added from 0:39 to 0:40 only, while its
+    // palette fades in, and that is the second grid layer of 2:45-3:00: a
+    // dim one, so that the add's end at 0:40 does not drop the frame's
+    // brightness at once, and the lines of 2:35-2:50 stay above the two
+    // layers.
+    if (salt == 2 && number == 31) p.palette = scale(p.palette, 96);
+    // The wave under the first two credits (0:25-0:32): a little darker, so
+    // that their small lines stand out from it at every step of the flashes.
+    if (salt == 2 && number == 16) p.palette = scale(p.palette, 208);
     return p;
 }
 
@@ -200,8 +200,8 @@ bool build_picture(std::string_view name, Picture& out) {
     };
     static constexpr Named NAMED[] = {
         {"black", [] { return make_flat(128, 128, BLACK); }},
-        {"black2", [] { return make_flat(160, 128, BLACK); }},
-        {"white", [] { return make_flat(160, 128, WHITE); }},
+        {"black2", make_finale_ground},
+        {"white", make_finale_flash},
         {"dorn", [] { return make_credits("dorn", Tone::Plain); }},
         {"dornb", [] { return make_credits("dorn", Tone::Bright); }},
         {"dornb2", [] { return make_credits("dorn", Tone::Shifted); }},
@@ -230,8 +230,10 @@ bool build_picture(std::string_view name, Picture& out) {
         {"goodwb", [] { return make_scroller("goodw", Tone::Bright); }},
         {"kelp2", make_bar},
         {"kelp3", make_finale},
-        {"ifive", [] { return make_led_digit('5'); }},
-        {"ithreee", [] { return make_led_digit('3'); }},
+        // The countdown's three pictures (0-15 s), one for each of its
+        // booms: 3, 2, 1.
+        {"ifive", [] { return make_led_digit('3'); }},
+        {"ithreee", [] { return make_led_digit('2'); }},
         {"ione", [] { return make_led_digit('1'); }},
         {"quorel", make_led_title},
         {"schnee", make_snow},

@@ -609,6 +609,102 @@ Score compose() {
     return s;
 }
 
+
+// The output stage works on samples where one step of the 8-bit file is
+// OUT_ONE.
+constexpr std::int64_t OUT_ONE = 1024;
+// The mix's level into the output stage, in 1/256 of a step per mix unit:
+// it sets the loudness, the limiter the peaks.
+constexpr std::int64_t MIX_GAIN = 800;
+// The limiter's ceiling: 85 of 128 steps, -3.6 dB below full scale, which
+// leaves room for the overshoot between the held samples and for an
+// encoder's.
+constexpr std::int64_t CEILING = 85 * OUT_ONE;
+
+// Integer division rounding toward minus infinity.
+constexpr std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Eighth-order Butterworth low pass at 4 kHz (four biquads, coefficients in
+// Q30 from the bilinear transform): flat to 3.5 kHz, 19 dB down at 4.5 kHz
+// and over 60 dB from 5 kHz up.
+struct LowPass {
+    static constexpr std::int64_t C[4][5] = {
+        {564562696, 1129125393, 564562696, 451950116, 732558846},
+        {436439702, 872879403, 436439702, 349383647, 322633336},
+        {371851385, 743702771, 371851385, 297678677, 115985040},
+        {344277791, 688555582, 344277791, 275605152, 27764189},
+    };
+    // A first-order low pass at 1.5 kHz before it tilts the upper band down.
+    static constexpr std::int64_t TILT = 37663;  // 1 - exp(-2 pi 1500 / 11025), Q16
+    std::int64_t x1[4] = {}, x2[4] = {}, y1[4] = {}, y2[4] = {};
+    std::int64_t tilt = 0;
+    std::int64_t run(std::int64_t x) {
+        tilt += (x - tilt) * TILT / 65536;
+        x = tilt;
+        for (int k = 0; k < 4; ++k) {
+            const std::int64_t* c = C[k];
+            const std::int64_t y = (c[0] * x + c[1] * x1[k] + c[2] * x2[k] - c[3] * y1[k] - c[4] * y2[k]) >> 30;
+            x2[k] = x1[k];
+            x1[k] = x;
+            y2[k] = y1[k];
+            y1[k] = y;
+            x = y;
+        }
+        return x;
+    }
+};
+
+// The level of each stretch of the show, in 1/256 (256 as written), ramped
+// over 50 ms at each change so that no step clicks: the flight over fire
+// (135-155 s), pads and a slow line over sparse kicks, carries the show
+// there and is lifted to stand with the louder stretches around it.
+std::int64_t section_gain(std::int32_t i) {
+    struct Level {
+        std::int32_t from;  // sample
+        std::int64_t gain;
+    };
+    static const Level LEVELS[] = {{0, 256}, {at_step(1080), 300}, {at_step(1240), 256}};
+    std::int64_t g = LEVELS[0].gain;
+    const std::int32_t ramp = ms(50);
+    for (const Level& l : LEVELS) {
+        if (i < l.from) break;
+        g = i >= l.from + ramp ? l.gain : g + (l.gain - g) * (i - l.from) / ramp;
+    }
+    return g;
+}
+
+// A look-ahead peak limiter: the gain that keeps each sample under the
+// ceiling, taken as the smallest over the next 5 ms, recovering over about
+// 80 ms, then averaged over 5 ms, so that it has come down fully when the
+// peak arrives and never steps. Gains in Q16.
+void limit(std::vector<std::int64_t>& v, std::int64_t ceiling) {
+    constexpr std::int64_t G1 = 65536;
+    const std::size_t n = v.size();
+    const std::size_t look = static_cast<std::size_t>(ms(5));
+    const std::int64_t release = ms(80);
+    std::vector<std::int64_t> need(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t mag = v[i] < 0 ? -v[i] : v[i];
+        need[i] = mag > ceiling ? ceiling * G1 / mag : G1;
+    }
+    std::vector<std::int64_t> held(n);
+    std::int64_t r = G1;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::int64_t m = G1;
+        for (std::size_t j = i; j < std::min(n, i + look + 1); ++j) m = std::min(m, need[j]);
+        r = std::min(m, r + (G1 - r + release - 1) / release);
+        held[i] = r;
+    }
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sum += held[i];
+        if (i > look) sum -= held[i - look - 1];
+        const std::int64_t count = static_cast<std::int64_t>(std::min(i, look) + 1);
+        const std::int64_t g = sum / count;
+        v[i] = v[i] * g / G1;
+    }
+}
+
 }  // namespace
 
 std::vector<std::int8_t> make_music() {
@@ -620,31 +716,37 @@ std::vector<std::int8_t> make_music() {
     echo(b.echo, at_step(3), 90);
     const std::vector<std::int32_t> wet = room(b.room);
 
-    // Mix, then a soft knee above `knee` so that the rare peaks do not set
-    // the level of everything else.
-    std::vector<std::int32_t> mix(SOUND_LENGTH);
-    std::int64_t peak = 1;
+    // Mix, with a soft knee above `knee` so that the rare peaks do not set
+    // the level of everything else, then low-pass it: each byte is played
+    // four times, and what the music holds near the top of its band comes
+    // back as images above 6 kHz.
+    std::vector<std::int64_t> mix(SOUND_LENGTH);
     constexpr std::int64_t knee = 40000;
+    LowPass lowPass;
     for (std::size_t i = 0; i < SOUND_LENGTH; ++i) {
         std::int64_t v = std::int64_t{b.dry[i]} + b.echo[i] + b.room[i] / 3 + wet[i] / 2;
         const std::int64_t mag = v < 0 ? -v : v;
         if (mag > knee) v = (v < 0 ? -1 : 1) * (knee + (mag - knee) / 3);
-        mix[i] = static_cast<std::int32_t>(v);
-        peak = std::max<std::int64_t>(peak, v < 0 ? -v : v);
+        mix[i] = lowPass.run(v * section_gain(static_cast<std::int32_t>(i)) / 256 * MIX_GAIN / 256);
     }
-    // Scale the loudest sample to 120 of 127, rounding to nearest, and fade
-    // the ringing chord out along a square curve from 182.5 s to silence at
-    // 184.5 s, before the show ends; the rest of the file, up to the loop
-    // point, stays silent.
+    limit(mix, CEILING);
+
+    // Fade the ringing chord out along a square curve from 182.5 s to
+    // silence at 184.5 s, before the show ends; the rest of the file, up to
+    // the loop point, stays silent. Then 8 bits with a triangular dither, so
+    // that the rounding leaves a steady hiss instead of a grit that follows
+    // the music (digital silence stays silent).
     const std::int64_t fadeFrom = at_step(1460);  // 182.5 s
     const std::int64_t fadeTo = at_step(1476);    // 184.5 s
     std::vector<std::int8_t> out(SOUND_LENGTH);
+    Rng dither{0x51b17u};
     for (std::size_t i = 0; i < SOUND_LENGTH; ++i) {
-        std::int64_t v = std::int64_t{mix[i]} * 120;
+        std::int64_t v = mix[i];
         const std::int64_t at = static_cast<std::int64_t>(i);
         if (at >= fadeTo) v = 0;
         else if (at > fadeFrom) v = v * (fadeTo - at) * (fadeTo - at) / ((fadeTo - fadeFrom) * (fadeTo - fadeFrom));
-        const std::int64_t q = (v >= 0 ? v + peak / 2 : v - peak / 2) / peak;
+        const std::int64_t tpdf = v == 0 ? 0 : std::int64_t{dither.next() >> 14} - std::int64_t{dither.next() >> 14};
+        const std::int64_t q = floor_div(v * 256 + tpdf + OUT_ONE * 128, OUT_ONE * 256);
         out[i] = static_cast<std::int8_t>(clamp(static_cast<std::int32_t>(q), -127, 127));
     }
     return out;

@@ -237,7 +237,7 @@ Picture make_led_digit(char digit) {
     const Lit lit = render(n, n, s, true, bg);
     Picture p = make_picture(n, n);
     to_ramp(lit.value, p, nullptr, 1);
-    p.palette = ramp(digit == '5' ? RAMP_FIRE : digit == '3' ? RAMP_ELECTRIC : RAMP_TOXIC);
+    p.palette = ramp(digit == '3' ? RAMP_FIRE : digit == '2' ? RAMP_ELECTRIC : RAMP_TOXIC);
     return p;
 }
 

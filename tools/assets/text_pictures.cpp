@@ -171,7 +171,7 @@ constexpr Scheme BLUE = {{10, 30, 63}, {20, 40, 63}, {36, 50, 63}, {4, 10, 40}, 
 constexpr Scheme GOLD = {{63, 30, 0}, {63, 40, 10}, {63, 60, 36}, {40, 14, 0}, {63, 50, 20}, {63, 63, 50}, {63, 36, 0}, false};
 // GOLD with a lighter foot to the letters, for words that cross the ripples.
 constexpr Scheme LIGHT_GOLD = {{63, 30, 0}, {63, 40, 10}, {63, 60, 36}, {40, 14, 0}, {63, 50, 20}, {63, 63, 56}, {63, 50, 14}, false};
-constexpr Scheme TEAL = {{0, 50, 30}, {10, 63, 40}, {40, 63, 50}, {0, 24, 20}, {50, 63, 20}, {60, 63, 63}, {0, 63, 40}, false};
+constexpr Scheme TEAL = {{0, 50, 30}, {10, 63, 40}, {40, 63, 50}, {0, 24, 20}, {50, 63, 20}, {60, 63, 63}, {30, 63, 50}, false};
 constexpr Scheme PINK = {{63, 8, 40}, {63, 20, 50}, {63, 46, 63}, {36, 0, 30}, {63, 50, 20}, {63, 60, 63}, {63, 20, 50}, false};
 constexpr Scheme RAINBOW = {{40, 20, 63}, {30, 30, 63}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {63, 63, 63}, {40, 40, 63}, true};
 
@@ -290,7 +290,7 @@ Picture end_scroller(Tone tone) {
         {Size::Text, "1:11  PARTICLES"},
         {Size::Text, "1:30  SCROLLERS"},
         {Size::Text, "2:00  SUBTRACTION"},
-        {Size::Text, "2:15  FLIGHT OVER FIRE"},
+        {Size::Text, "2:15  A DIM INTERLUDE"},
         {Size::Text, "2:35  THE SWARM AGAIN"},
         {Size::Text, "2:58  WHITE FLASH"},
         {Size::Text, ""},
@@ -315,12 +315,16 @@ Picture end_scroller(Tone tone) {
         {Size::Head, "KEYS"},
         {Size::Text, "ESCAPE ENDS THE SHOW"},
         {Size::Text, "SPACE SKIPS A SECOND"},
+        {Size::Text, "-FLIGHT SHOWS THE 3D"},
+        {Size::Text, "FLIGHT OVER FIRE"},
+        {Size::Text, "AT 2:15"},
         {Size::Text, ""},
         {Size::Head, "PARTICLES"},
         {Size::Text, "A SWARM CIRCLES"},
         {Size::Text, "A MOVING ATTRACTOR"},
         {Size::Text, "AND LEAVES TRAILS:"},
-        {Size::Head, "HERE IT COMES"}};
+        {Size::Head, "HERE IT"},
+        {Size::Head, "COMES"}};
     card.column(80, END_TEXT_LIMIT - Card::column_height(lines), lines, Face::Chrome, true);
     return card.finish(toned(scheme_palette(BLUE), tone));
 }
@@ -369,22 +373,24 @@ Picture colour_scroller(Tone tone) {
 
 Picture finale_scroller(Tone tone) {
     Card card(160, 640);
+    // Over the swarm and two grid layers, bright and busy: every line in
+    // the large letters and the plain gold face, which stands out from the
+    // purples there by its green.
     card.column(72, 136,
                 {{Size::Head, "THE SWARM"},
-                 {Size::Head, "RETURNS"},
-                 {Size::Text, "1536 BALLS"},
-                 {Size::Text, "RIGHT ON THE SCREEN"},
+                 {Size::Head, "RETURNS:"},
+                 {Size::Head, "1536 BALLS"},
                  {Size::Text, ""},
-                 {Size::Text, "TWO GRID EFFECTS"},
-                 {Size::Text, "IN ONE FRAME"},
+                 {Size::Head, "TWO GRIDS"},
+                 {Size::Head, "ONE FRAME"},
                  {Size::Text, ""},
-                 {Size::Text, "HOLD ON"},
-                 {Size::Text, "FOR THE FLASH"},
+                 {Size::Head, "HOLD ON:"},
+                 {Size::Head, "A FLASH"},
                  {Size::Text, ""},
                  {Size::Big, "SIXBIT"},
                  {Size::Head, "RULEZ"}},
-                Face::Chrome, true, 16);
-    return card.finish(toned(scheme_palette(PINK), tone));
+                Face::Plain, false, 16);
+    return card.finish(toned(scheme_palette(GOLD), tone));
 }
 
 // Hexagon outlines falling down the picture, and two groups of text for the
@@ -419,31 +425,42 @@ Picture tessel_scroller(Tone tone) {
                 {Size::Text, "SUBTRACTED FROM"},
                 {Size::Text, "THE BACKGROUND,"},
                 {Size::Text, "THEN BLURRED"}});
-    group(102, {{Size::Head, "NEXT"}, {Size::Text, "THE FLIGHT"}, {Size::Text, "OVER FIRE"}});
+    group(102, {{Size::Head, "NEXT"},
+                {Size::Text, "A DIM INTERLUDE:"},
+                {Size::Text, "THE 3D FLIGHT"},
+                {Size::Text, "SHOWS WITH -FLIGHT"}});
     return card.finish(toned(scheme_palette(TEAL), tone));
 }
 
-// Words on the diagonal path of the window that sweeps from the bottom right
-// to the top left of the picture over 13 s (1:47-2:00). They pass the screen
-// from 1:48.5 to 1:56.5: after the colour scroller's last line has gone and
-// before the tiles speak.
+// Lines on the diagonal path of the window that sweeps from the bottom right
+// to the top left of the picture over 13 s (1:47-2:00), so that the content
+// falls down and to the right across the screen. Whatever enters does so
+// above what came before, so a list would read upwards: the lines come one
+// at a time instead, each leaving before the next has come in whole. Each is
+// centred on the window's path where it passes the screen's centre, or as
+// far right of it as keeps it off the left edge of the picture, and is
+// narrow enough to stay inside the screen's sides while it stands whole on
+// it (the window moves half a column for each row it moves).
 Picture thanks_scroller(Tone tone) {
     constexpr std::int32_t W = 336, H = 640;
     Card card(W, H);
     for (std::int32_t y = 0; y < H; ++y)
         for (std::int32_t x = 0; x < W; ++x)
             if (wrap(x * 2 + y, 48) == 0) card.decorate(x, y, 9);
-    const std::string_view words[] = {"THANKS TO", "C++20",  "CMAKE",  "SDL 1.2", "GOOGLETEST",
-                                      "LIBPNG",    "NETPBM", "GCC",    "LINUX"};
-    constexpr int count = sizeof words / sizeof words[0];
-    for (int k = 0; k < count; ++k) {
-        // Fraction of the sweep at which the word passes the screen centre,
-        // in 1/1000; after about 0.75 the window leaves the picture.
-        const std::int32_t t = 120 + k * (740 - 120) / (count - 1);
-        const std::int32_t half = text_width(words[k], dim(Size::Head).sx) / 2;
-        const std::int32_t cx = std::max(255 - 319 * t / 1000, half + 6);
-        const std::int32_t cy = 575 - 639 * t / 1000;
-        card.text(cx, cy - GLYPH_H * dim(Size::Head).sy / 2, words[k], Size::Head, Face::Plain);
+    const struct {
+        std::string_view text;
+        Size size;
+        std::int32_t at;  // fraction of the sweep, in 1/1000, at which it passes the centre
+    } lines[] = {{"THANKS TO", Size::Head, 110},
+                 {"C++20 GCC", Size::Head, 330},
+                 {"CMAKE SDL", Size::Head, 550},
+                 {"AND YOU", Size::Text, 770}};
+    for (const auto& l : lines) {
+        const Dim d = dim(l.size);
+        const std::int32_t half = text_width(l.text, d.sx) / 2;
+        const std::int32_t cx = std::max(255 - 319 * l.at / 1000, half + 2);
+        const std::int32_t cy = 575 - 639 * l.at / 1000;
+        card.text(cx, cy - GLYPH_H * d.sy / 2, l.text, l.size, Face::Plain);
     }
     return card.finish(toned(scheme_palette(LIGHT_GOLD), tone));
 }
@@ -474,9 +491,18 @@ Picture make_bar() {
         const std::int32_t level = (6 - (band < 6 ? 6 - band : band - 6)) * 3;
         for (std::int32_t x = 0; x < 160; ++x) card.decorate(x, y, level);
     }
+    // Rows 56 to 71 lie over the bottom of the screen, added at a level that
+    // rises from 0 to 0.3 over 2:30 and to 1 by 3:00: words there could not
+    // stand out from the moving backdrop for most of the show, and the
+    // scrollers pass through those rows. So the strip is a light that grows
+    // with the show, two rules with a soft glow between them, and the words
+    // are the border's.
     card.rule(56, 0, 159, 63);
     card.rule(71, 0, 159, 63);
-    card.text(80, 57, "SIXBIT ~ 160 X 128 ~ 18 BIT", Size::Text, Face::Chrome);
+    for (std::int32_t y = 57; y < 71; ++y) {
+        const std::int32_t d = y < 64 ? 64 - y : y - 63;
+        card.rule(y, 0, 159, 4 + (8 - d) * 2);
+    }
     return card.finish(scheme_palette(BLUE), 1);
 }
 
@@ -496,6 +522,32 @@ Picture make_finale() {
     card.text(80, 88, "THANKS FOR WATCHING", Size::Text, Face::Plain);
     card.text(80, 108, "~", Size::Text, Face::Plain);
     return card.finish(scheme_palette(GOLD), 3);
+}
+
+// The ground of the last picture: a warm glow, red full in every row, from
+// coral at the top to amber at the feet (entries below the letters' ones).
+Picture make_finale_ground() {
+    Picture p = make_picture(160, 128);
+    for (std::int32_t y = 0; y < 128; ++y)
+        for (std::int32_t x = 0; x < 160; ++x) p.at(x, y) = static_cast<std::uint8_t>(y);
+    gradient_into(p.palette, 0, 127, {{0, 63, 14, 24}, {255, 63, 30, 14}});
+    return p;
+}
+
+// The flash is red alone, which the last picture's ground holds at full in
+// every pixel: from 3:00 on, as it fades out over that picture, it changes
+// nothing, and the last card stands at full contrast for the five seconds to
+// the end; added over the show from 2:58 it is a red flash. Its red is 56 to
+// 63 in a 4 x 2 dither, so that some pixel moves at almost every frame of
+// its rise instead of all of them at each of 63 steps.
+Picture make_finale_flash() {
+    Picture p = make_picture(160, 128);
+    constexpr std::int32_t DITHER[2][4] = {{0, 4, 1, 5}, {6, 2, 7, 3}};
+    for (std::int32_t y = 0; y < 128; ++y)
+        for (std::int32_t x = 0; x < 160; ++x) p.at(x, y) = static_cast<std::uint8_t>(1 + DITHER[y % 2][x % 4]);
+    for (std::int32_t level = 0; level < 8; ++level)
+        p.palette[static_cast<std::size_t>(1 + level)] = {static_cast<std::uint8_t>(56 + level), 0, 0};
+    return p;
 }
 
 Picture make_good(Tone tone) {

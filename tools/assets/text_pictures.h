@@ -35,6 +35,11 @@ Picture make_scroller(std::string_view name, Tone tone);
 // picture "kelp3" (160 x 128).
 Picture make_bar();
 Picture make_finale();
+// The ending (from 3:00): "black2" (160 x 128), the ground copied under the
+// last picture, and "white" (160 x 128), the flash added from 2:58 and
+// faded out over the last picture from 3:00.
+Picture make_finale_ground();
+Picture make_finale_flash();
 
 // Small text cards that the show never reads ("good", "words"), 128 x 128.
 Picture make_good(Tone tone);

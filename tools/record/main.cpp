@@ -28,6 +28,7 @@
 #include "runtime/hash.h"
 #include "runtime/show.h"
 #include "runtime/timing.h"
+#include "script/flight.h"
 #include "script/timeline.h"
 #include "tools/common/cli.h"
 #include "tools/common/asset_folder.h"
@@ -484,7 +485,7 @@ int main(int argc, char** argv) {
     hand_stdout_to_data(opt);
     outputs_guard();
     Recorder recorder(opt, plan);
-    const ShowResult run = show_run(recorder, TIMELINE_SCENE, config);
+    const ShowResult run = show_run(recorder, opt.flight ? FLIGHT_SCENE : TIMELINE_SCENE, config);
     const double wall = recorder.wall_seconds();
     recorder.finish();
 

@@ -44,6 +44,8 @@ const char* const RECORD_USAGE =
     "                      --sheet-every seconds of demo time (default 2.5),\n"
     "                      eight to a row, each with its time\n"
     "  --sheet-every S     the demo time between the sheet's frames\n"
+    "  --flight            show the 3D flight over fire (2:15-2:35), as the\n"
+    "                      player's -flight does\n"
     "  --help              this text\n"
     "  --version           the version and the commit it was built from\n"
     "\n"
@@ -135,6 +137,8 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             options.help = true;
         } else if (name == "--version") {
             options.version = true;
+        } else if (name == "--flight") {
+            options.flight = true;
         } else if (name == "--hashes") {
             options.hashes = true;
         } else if (name == "--fps") {

@@ -15,6 +15,7 @@ struct RecordOptions {
     std::vector<std::int32_t> pngAtMs;  // demo times of the screenshots, ascending
     std::string pngDir = ".";
     bool hashes = false;                // one hash line per written frame on stdout
+    bool flight = false;                // --flight: the 3D flight over fire shown
     std::int32_t hashSlot = -1;         // a second slot hashed on each line, or -1
     std::vector<std::int32_t> skipAtMs;  // demo times of Space presses, ascending
     std::string sheet;                  // contact sheet PNG, or empty
