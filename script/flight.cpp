@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "bitmap/assets.h"
 #include "bitmap/bitmap.h"
 #include "bitmap/slots.h"
 #include "effects/particles3d/plane.h"
 #include "runtime/scheduler.h"
+#include "script/timeline.h"
 
 namespace {
 
