@@ -7,7 +7,8 @@
 #include "runtime/show.h"
 
 // Takes at most one event from the queue: INPUT_QUIT for a press of Escape
-// and for SDL_QUIT (the window closed, SIGINT, SIGTERM), INPUT_SKIP for a
+// and for SDL_QUIT (the window closed, SIGINT, SIGTERM) or a SIGHUP or
+// SIGQUIT since the last poll, INPUT_SKIP for a
 // press of Space, INPUT_NONE for anything else or nothing.
 int poll_input();
 

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,16 @@ int player_main(int argc, char** argv) {
     SdlBackend backend(options.video, options.sound);
     ShowConfig config;
     config.fps = options.fps;
+    errno = 0;
     show_run(backend, TIMELINE_SCENE, config);
+    // The report is the run's result: a write that failed fails the run, as
+    // it does the recorder's. The report ends with a flush, whose errno says
+    // why when it failed.
+    int err = errno;
+    if (std::fflush(stdout) != 0) err = errno;
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "sixbit: cannot write standard output: %s\n", std::strerror(err ? err : EIO));
+        return 1;
+    }
     return 0;
 }
