@@ -123,6 +123,19 @@ TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
     }
 }
 
+// Short of memory (here: no thread can be started, as under a tight ulimit
+// -v), the player says so, not that there is no display: scripts/run records
+// the show instead only when there is none.
+TEST(Player, NoThreadIsNotNoDisplay) {
+    const std::string dir = fresh_dir("player_no_threads");
+    write_test_assets(dir, true, 0);
+    const PlayerRun r = run_player(dir, {"-nosound"},
+                                   {"LD_PRELOAD=" OUTPUT_NO_THREADS, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.rfind("Fatal Error: SDL could not start its timer (out of memory?): ", 0), 0u) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
 TEST(Player, HelpPrintsTheUsageAndOpensNothing) {
     // No assets and no video driver: either would fail if anything were opened.
     const std::string dir = fresh_dir("player_help");
