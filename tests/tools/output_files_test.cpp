@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,36 +95,59 @@ TEST(OutputFiles, ACommitThatWouldFailAnywhereReplacesNothing) {
     }
 }
 
-// Whatever becomes of the temporary's name, the bytes go into the file
-// created for it, written through the caller's descriptor or opened by the
-// path a child process is given.
+// Whatever becomes of the temporaries' names, the bytes go into the files
+// created for them: written through the caller's descriptor (output_open),
+// or opened by the path a child process or a library is given
+// (output_begin).
 TEST(OutputFiles, WritesReachTheFileCreatedWhateverTheNameBecomes) {
-    const std::string dir = fresh_dir("swap");
-    write_file(dir + "/victim", "victim");
-    OutputFile out;
-    std::string error;
-    ASSERT_TRUE(output_open(dir + "/v.y4m", out, error)) << error;
-    const std::string temp = temporary_of(dir, "v.y4m");
-    ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/link").c_str()), 0);
-    ASSERT_EQ(rename((dir + "/link").c_str(), temp.c_str()), 0);
-    write_all(out.fd, "through the descriptor");
-    std::FILE* byPath = std::fopen(out.path.c_str(), "ab");
-    ASSERT_NE(byPath, nullptr) << out.path;
-    std::fputs(", and by the path", byPath);
-    std::fclose(byPath);
-    EXPECT_EQ(read_file(dir + "/victim"), "victim");
-    EXPECT_FALSE(outputs_commit(error));
-    EXPECT_EQ(listing(dir), std::vector<std::string>{"victim"});
+    for (const bool swap : {true, false}) {
+        const std::string dir = fresh_dir("swap");
+        write_file(dir + "/victim", "victim");
+        OutputFile video;
+        std::string shot, error;
+        ASSERT_TRUE(output_open(dir + "/v.y4m", video, error)) << error;
+        ASSERT_TRUE(output_begin(dir + "/s.png", shot, error)) << error;
+        for (const char* file : {"v.y4m", "s.png"}) {
+            const std::string temp = temporary_of(dir, file);
+            ASSERT_NE(temp, "") << file;
+            if (!swap) continue;
+            ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/link").c_str()), 0);
+            ASSERT_EQ(rename((dir + "/link").c_str(), temp.c_str()), 0);
+        }
+        write_all(video.fd, "through the descriptor");
+        std::FILE* byPath = std::fopen(shot.c_str(), "wb");
+        ASSERT_NE(byPath, nullptr) << shot;
+        std::fputs("by the path", byPath);
+        std::fclose(byPath);
+        EXPECT_EQ(read_file(dir + "/victim"), "victim");
+        EXPECT_EQ(outputs_commit(error), !swap) << error;
+        if (swap) {
+            EXPECT_EQ(listing(dir), std::vector<std::string>{"victim"});
+        } else {
+            EXPECT_EQ(read_file(dir + "/v.y4m"), "through the descriptor");
+            EXPECT_EQ(read_file(dir + "/s.png"), "by the path");
+        }
+    }
+}
 
-    // Left alone, the same bytes take the name.
-    ASSERT_TRUE(output_open(dir + "/v.y4m", out, error)) << error;
-    write_all(out.fd, "through the descriptor");
-    std::FILE* again = std::fopen(out.path.c_str(), "ab");
-    ASSERT_NE(again, nullptr);
-    std::fputs(", and by the path", again);
-    std::fclose(again);
-    EXPECT_TRUE(outputs_commit(error)) << error;
-    EXPECT_EQ(read_file(dir + "/v.y4m"), "through the descriptor, and by the path");
+// A run may write thousands of files (--png-at): each holds no descriptor
+// once its writer has closed its own.
+TEST(OutputFiles, ManyOutputsNeedNoDescriptorEach) {
+    const std::string dir = fresh_dir("many");
+    const ChildResult r = run_in_child([&] {
+        const rlimit few{64, 64};
+        setrlimit(RLIMIT_NOFILE, &few);
+        std::string error;
+        for (int i = 0; i < 200; ++i) {
+            OutputFile out;
+            if (!output_open(dir + "/shot-" + std::to_string(i) + ".png", out, error)) break;
+            close(out.fd);
+        }
+        std::printf("%s%s", error.c_str(), outputs_commit(error) ? "committed" : error.c_str());
+        std::exit(0);
+    });
+    EXPECT_EQ(r.output, "committed");
+    EXPECT_EQ(listing(dir).size(), 200u);
 }
 
 // A legal name of up to 255 bytes, with or without an extension, is written;

@@ -116,36 +116,33 @@ std::string temp_pattern(const std::string& beside, std::string extension, int& 
 
 // Creates the temporary for `beside` (mode 0600 until the commit gives it
 // `mode`), records it (target empty makes it a scratch file) and hands back
-// its path for children and a descriptor of the caller's own.
+// a descriptor of the caller's own. With `keep`, this module holds one more,
+// which child processes inherit and reach by `path`; without, nothing stays
+// open once the caller closes its own (a run may write thousands of files).
 bool make_temp(const std::string& name, const std::string& beside, const std::string& extension, mode_t mode,
-               const struct stat* replaced, const std::string& target, OutputFile& file, std::string& error) {
+               const struct stat* replaced, const std::string& target, bool keep, OutputFile& file,
+               std::string& error) {
     int suffix = 0;
     std::string temp = temp_pattern(beside, extension, suffix);
     const SignalsHeld held;
     const int made = mkstemps(temp.data(), suffix);
     if (made < 0) return failed(name, errno, error);
+    struct stat st {};
     // Above the standard descriptors and those a child is handed at fixed
-    // numbers; inherited by children, which reach it by its number.
-    const int fd = fcntl(made, F_DUPFD, 10);
+    // numbers.
+    const int own = fstat(made, &st) == 0 ? fcntl(made, F_DUPFD_CLOEXEC, 10) : -1;
+    const int kept = own >= 0 && keep ? fcntl(made, F_DUPFD, 10) : -1;
     const int err = errno;
     close(made);
-    struct stat st {};
-    if (fd < 0 || fstat(fd, &st) != 0) {
-        if (fd >= 0) close(fd);
+    if (own < 0 || (keep && kept < 0)) {
+        if (own >= 0) close(own);
         unlink(temp.c_str());
-        return failed(name, fd < 0 ? err : errno, error);
+        return failed(name, err, error);
     }
-    const int own = fcntl(fd, F_DUPFD_CLOEXEC, 10);
-    if (own < 0) {
-        const int e = errno;
-        close(fd);
-        unlink(temp.c_str());
-        return failed(name, e, error);
-    }
-    entries.push_back({name, temp, target, fd, st.st_dev, st.st_ino, mode, replaced != nullptr,
+    entries.push_back({name, temp, target, kept, st.st_dev, st.st_ino, mode, replaced != nullptr,
                        replaced ? replaced->st_uid : 0, replaced ? replaced->st_gid : 0, false});
     file.fd = own;
-    file.path = descriptor_path(fd, temp);
+    file.path = descriptor_path(keep ? kept : own, temp);
     return true;
 }
 
@@ -218,7 +215,8 @@ bool begin(const std::string& name, bool openInPlace, OutputFile& file, std::str
             std::free(real);
         }
     }
-    return make_temp(name, target, extension_of(target), mode, exists ? &st : nullptr, target, file, error);
+    return make_temp(name, target, extension_of(target), mode, exists ? &st : nullptr, target, !openInPlace, file,
+                     error);
 }
 
 }  // namespace
@@ -252,7 +250,7 @@ bool output_scratch(const std::string& name, const std::string& extension, std::
         }
     }
     OutputFile file;
-    if (!make_temp(name, beside, extension, 0600, nullptr, "", file, error)) {
+    if (!make_temp(name, beside, extension, 0600, nullptr, "", true, file, error)) {
         if (beside != name) error = "cannot write " + name + ": no scratch file can be made in " + folder_of(beside) +
                                     error.substr(error.rfind(':'));
         return false;
@@ -277,11 +275,20 @@ bool outputs_commit(std::string& error) {
     for (Entry& e : entries) {
         if (e.settled) continue;
         if (ok && !e.target.empty()) {
+            // Through a descriptor of the file itself (a link put in the
+            // temporary's place is not followed, a FIFO not waited on).
+            const int fd = e.fd >= 0 ? e.fd : open(e.temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (fd < 0 || fstat(fd, &st) != 0 || st.st_dev != e.dev || st.st_ino != e.ino) {
+                error = "cannot write " + e.name + ": its temporary " + e.temp + " was replaced by another file";
+                ok = false;
+            }
             // The owner first: changing it clears the set-user and set-group
             // bits. Whoever is not allowed the owner may still keep the group.
-            if (e.keepOwner && fchown(e.fd, e.uid, e.gid) != 0 && fchown(e.fd, static_cast<uid_t>(-1), e.gid) != 0) {
+            if (ok && e.keepOwner && fchown(fd, e.uid, e.gid) != 0 && fchown(fd, static_cast<uid_t>(-1), e.gid) != 0) {
             }
-            if (fchmod(e.fd, e.mode) != 0) ok = failed(e.name, errno, error);
+            if (ok && fchmod(fd, e.mode) != 0) ok = failed(e.name, errno, error);
+            if (fd >= 0 && fd != e.fd) close(fd);
             if (ok && std::rename(e.temp.c_str(), e.target.c_str()) != 0) ok = failed(e.name, errno, error);
             if (ok) {
                 // Swapped between the check and the rename: what now has the

@@ -23,9 +23,11 @@
 void outputs_guard();
 
 // An output as the caller writes it: `fd` is the caller's own descriptor
-// (close it when done), `path` a name that leads to the same file for a child
-// process or a library that opens by name ("/proc/self/fd/N": the descriptor
-// this module keeps, which child processes inherit at the same number).
+// (close-on-exec; close it when done), `path` a name that leads to the same
+// file ("/proc/self/fd/N"). From output_open, `path` is that of `fd` and
+// lasts while it is open; from output_begin and output_scratch, it is that
+// of a descriptor this module keeps until the commit, which child processes
+// inherit at the same number.
 struct OutputFile {
     int fd = -1;
     std::string path;
