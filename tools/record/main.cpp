@@ -434,7 +434,9 @@ void refuse_shared_outputs(const RecordOptions& opt) {
     // and the "." lines take when no output is "-".
     for (const Named& o : outputs)
         if (names_standard_output(o.file))
-            usage_error(o.option + " " + o.file + " is standard output: write " + o.option + " - to stream it there");
+            usage_error(o.option + " " + o.file + " is standard output" +
+                        (o.option == "--video" || o.option == "--audio" ? ": write " + o.option + " - to stream it there"
+                                                                        : ", which carries the report"));
     // Sorted by what names them, outputs naming one file lie side by side:
     // the first two of the earliest such group are said.
     std::vector<std::pair<std::string, std::size_t>> keys;
