@@ -15,6 +15,7 @@
 
 #include "bitmap/bitmap.h"
 #include "runtime/fatal.h"
+#include "runtime/input_file.h"
 
 namespace {
 
@@ -38,40 +39,9 @@ private:
     int fd_;
 };
 
-// Ends the run for a path that stat or open failed on, errno telling why: a
-// name that leads nowhere is "File not found:", anything else is named.
-[[noreturn]] void cannot_open(const char* path) {
-    if (errno == ENOENT || errno == ENOTDIR) fail(std::string("File not found:") + path);
-    fail(std::string("Cannot read ") + path + ": " + std::strerror(errno));
-}
-
-void refuse_unless_regular(const char* path, const struct stat& info) {
-    if (S_ISREG(info.st_mode)) return;
-    const mode_t mode = info.st_mode;
-    const char* kind = S_ISDIR(mode)    ? "a directory"
-                       : S_ISFIFO(mode) ? "a FIFO"
-                       : S_ISCHR(mode)  ? "a character device"
-                       : S_ISBLK(mode)  ? "a block device"
-                       : S_ISSOCK(mode) ? "a socket"
-                                        : "something else";
-    fail(std::string("Not a regular file: ") + path + " is " + kind);
-}
-
 // The regular file at path opened for reading, its size in `size`; anything
-// else ends the run saying what is wrong. A directory, FIFO, device or socket
-// is refused from stat, before open could block on it or wake a device;
-// O_NONBLOCK keeps a FIFO put in the file's place between the two calls from
-// blocking the open, and fstat refuses it after.
-OpenFile open_regular_file(const char* path, std::int64_t& size) {
-    struct stat info;
-    if (stat(path, &info) != 0) cannot_open(path);
-    refuse_unless_regular(path, info);
-    OpenFile file(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.fd() < 0 || fstat(file.fd(), &info) != 0) cannot_open(path);
-    refuse_unless_regular(path, info);
-    size = info.st_size;
-    return file;
-}
+// else ends the run saying what is wrong (runtime/input_file.h).
+OpenFile open_regular_file(const char* path, std::int64_t& size) { return OpenFile(open_input_file(path, size)); }
 
 // Where a ByteReader's bytes come from: an open file, or bytes in memory that
 // are read through the same buffer, so that a decode from memory runs every

@@ -18,6 +18,7 @@
 
 #include "runtime/dispatch.h"
 #include "runtime/fatal.h"
+#include "runtime/input_file.h"
 
 #if HAVE_BYTE_PERMUTES
 #include <immintrin.h>
@@ -445,8 +446,5 @@ void draw_border(const Target32& target, std::span<const std::uint8_t, BORDER_BY
 }
 
 void border_load(std::span<std::uint8_t, BORDER_BYTES> border) {
-    File f(std::fopen(BORDER_PATH, "rb"));
-    if (!f) fatal_error((std::string("File not found:") + BORDER_PATH).c_str());
-    const std::size_t got = std::fread(border.data(), 1, border.size(), f.get());
-    std::memset(border.data() + got, 0, border.size() - got);
+    read_input_file(BORDER_PATH, border);
 }

@@ -82,8 +82,15 @@ void video_init(const VideoOptions& options) {
     // The audio subsystem starts with the sound device (SDL_OpenAudio), so
     // that "-nosound" touches no sound system at all. A display that cannot
     // be opened is an error.
-    SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) fatal_error((std::string(NO_DISPLAY) + ": " + SDL_GetError()).c_str());
+    // The timer first, on its own: it needs a thread, which a process short
+    // of memory cannot have, and that is not a missing display.
+    if (SDL_Init(SDL_INIT_TIMER) != 0)
+        fatal_error((std::string("SDL could not start its timer (out of memory?): ") + SDL_GetError()).c_str());
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) {
+        const std::string why = SDL_GetError();
+        const bool memory = why.find("emory") != std::string::npos || why.find("resources") != std::string::npos;
+        fatal_error(((memory ? "Out of memory opening the display: " : std::string(NO_DISPLAY) + ": ") + why).c_str());
+    }
 
     // Unless the user asked for it by name.
     char driver[32] = "";

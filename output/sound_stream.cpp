@@ -2,19 +2,13 @@
 // file read.
 #include "output/sound_stream.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "runtime/fatal.h"
+#include "runtime/input_file.h"
 
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 constexpr std::int32_t GROUP_BYTES = SAMPLES_PER_BYTE * 2;  // one file byte's samples
 
@@ -56,8 +50,5 @@ void sound_expand(SoundCursor& cursor, std::uint8_t* stream, std::int32_t len) {
 }
 
 void sound_load(std::span<std::uint8_t, SOUND_BYTES> data) {
-    File f(std::fopen(SOUND_PATH, "rb"));
-    if (!f) fatal_error((std::string("File not found:") + SOUND_PATH).c_str());
-    const std::size_t got = std::fread(data.data(), 1, data.size(), f.get());
-    std::memset(data.data() + got, 0, data.size() - got);
+    read_input_file(SOUND_PATH, data);
 }

@@ -26,7 +26,8 @@ const char* const PLAYER_USAGE =
     "               --version)\n"
     "\n"
     "Keys: Escape ends the show, Space moves it one second ahead (the music\n"
-    "plays on). Closing the window, Ctrl+C or SIGTERM end it like Escape.\n"
+    "plays on). Closing the window, Ctrl+C, SIGTERM, SIGHUP or SIGQUIT end it\n"
+    "like Escape.\n"
     "\n"
     "At the end it prints the frames drawn, the frame rate and the average time\n"
     "of the presentation and of six effects. It reads gfx/ and sound/ from the\n"
@@ -34,7 +35,8 @@ const char* const PLAYER_USAGE =
     "the program or the installed ../share/sixbit beside its bin/ folder.\n"
     "\n"
     "Exit status: 0 after the show (by time or by a key), 1 on a fatal error\n"
-    "(its line says why), 2 for a bad option value.\n";
+    "(its line says why) or when standard output cannot be written, 2 for a\n"
+    "bad option value.\n";
 
 bool parse_player_options(int argc, char** argv, PlayerOptions& options, std::vector<std::string>& unknown,
                           std::string& error) {

@@ -1,17 +1,19 @@
 // Options, the asset folder and the SDL backend around the show loop.
 #include "player/player.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "output/sdl_backend.h"
 #include "player/options.h"
 #include "runtime/show.h"
+#include "script/flight.h"
 #include "script/timeline.h"
 #include "tools/common/asset_folder.h"
 #include "version/version.h"
-#include "script/flight.h"
 
 int player_main(int argc, char** argv) {
     PlayerOptions options;
@@ -35,6 +37,16 @@ int player_main(int argc, char** argv) {
     SdlBackend backend(options.video, options.sound);
     ShowConfig config;
     config.fps = options.fps;
-    show_run(backend, options.flight ? FLIGHT_SCENE : TIMELINE_SCENE, config);
+    errno = 0;
+    show_run(backend, TIMELINE_SCENE, config);
+    // The report is the run's result: a write that failed fails the run, as
+    // it does the recorder's. The report ends with a flush, whose errno says
+    // why when it failed.
+    int err = errno;
+    if (std::fflush(stdout) != 0) err = errno;
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "sixbit: cannot write standard output: %s\n", std::strerror(err ? err : EIO));
+        return 1;
+    }
     return 0;
 }

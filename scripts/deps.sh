@@ -4,7 +4,7 @@
 # CMake configure step).
 
 # What building and playing needs.
-RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libpng-dev)
+RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libx11-dev libpng-dev)
 # What the tests add: GoogleTest and Google Benchmark, a real X server, a key
 # sender, screenshots and an independent picture decoder, and ffmpeg to check
 # the recorder's files.

@@ -3,9 +3,11 @@
 // the command line as the viewer meets it, the asset folder beside the
 // program, and the refusal of a text-mode display.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 #include <string>
@@ -121,6 +123,19 @@ TEST(Player, OutputStartUpFailuresEndTheRunWithAClearMessage) {
     }
 }
 
+// Short of memory (here: no thread can be started, as under a tight ulimit
+// -v), the player says so, not that there is no display: scripts/run records
+// the show instead only when there is none.
+TEST(Player, NoThreadIsNotNoDisplay) {
+    const std::string dir = fresh_dir("player_no_threads");
+    write_test_assets(dir, true, 0);
+    const PlayerRun r = run_player(dir, {"-nosound"},
+                                   {"LD_PRELOAD=" OUTPUT_NO_THREADS, "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output.rfind("Fatal Error: SDL could not start its timer (out of memory?): ", 0), 0u) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+}
+
 TEST(Player, HelpPrintsTheUsageAndOpensNothing) {
     // No assets and no video driver: either would fail if anything were opened.
     const std::string dir = fresh_dir("player_help");
@@ -151,6 +166,32 @@ TEST(Player, ABadOptionValueIsAUsageError) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.output, "");
     EXPECT_EQ(r.errors, "sixbit: -scale takes a whole number from 1 to 8, not '9'\nTry 'sixbit -help'.\n");
+}
+
+// SIGHUP and SIGQUIT end the show as SIGTERM does: the report, status 0.
+TEST(Player, HangupAndQuitEndTheShowLikeTerminate) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT}) {
+        const std::string dir = fresh_dir("player_signal");
+        write_test_assets(dir, true, 0);
+        const pid_t player = spawn({player_path(), "-nosound"}, dir,
+                                   {"SDL_VIDEODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready"},
+                                   dir + "/stdout.txt");
+        ASSERT_TRUE(wait_for_file(dir + "/ready", 60)) << strsignal(sig);
+        kill(player, sig);
+        EXPECT_EQ(wait_exit(player, 60), 0) << strsignal(sig);
+        EXPECT_EQ(report_mismatch(read_file(dir + "/stdout.txt"), -1), "") << strsignal(sig);
+    }
+}
+
+// A report that cannot be written fails the run, as the recorder's does.
+TEST(Player, AStandardOutputThatFailsFailsTheRun) {
+    const std::string dir = fresh_dir("player_full");
+    write_test_assets(dir, true, 0);
+    const std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" -nosound > /dev/full", player_path()};
+    const int status = wait_exit(spawn(argv, dir, {"SDL_VIDEODRIVER=dummy", "OUTPUT_TEST_QUIT_FRAMES=3"},
+                                       dir + "/out.txt"), 60);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_file(dir + "/out.txt.err"), "sixbit: cannot write standard output: No space left on device\n");
 }
 
 // Started from a folder without gfx/, the player reads the asset folder

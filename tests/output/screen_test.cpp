@@ -4,6 +4,7 @@
 #include "output/screen.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -373,6 +374,29 @@ TEST_F(BorderFile, AMissingFileEndsTheRun) {
     });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "Fatal Error: File not found:gfx/border.chk at :0.000000\n");
+}
+
+// A FIFO in the file's place would hold the run in open until a writer came
+// (the alarm turns that into a failure); it is refused like a picture's.
+TEST_F(BorderFile, AFifoOrAFolderEndsTheRunSayingWhatItIs) {
+    const struct {
+        const char* kind;
+        int (*make)(const char*, mode_t);
+    } cases[] = {{"a FIFO", mkfifo}, {"a directory", mkdir}};
+    for (const auto& c : cases) {
+        enter(std::string("border_") + (c.make == mkdir ? "dir" : "fifo"));
+        ASSERT_EQ(mkdir("gfx", 0700), 0);
+        ASSERT_EQ(c.make("gfx/border.chk", 0600), 0) << c.kind;
+        const ChildResult r = run_in_child([] {
+            alarm(60);
+            static std::array<std::uint8_t, BORDER_BYTES> border;
+            border_load(border);
+        });
+        EXPECT_EQ(r.exitStatus, 1) << c.kind;
+        EXPECT_EQ(r.output, std::string("Fatal Error: Not a regular file: gfx/border.chk is ") + c.kind +
+                                " at :0.000000\n");
+        ASSERT_EQ(chdir(home.c_str()), 0);
+    }
 }
 
 }  // namespace

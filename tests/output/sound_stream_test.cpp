@@ -3,6 +3,7 @@
 #include "output/sound_stream.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -126,6 +127,20 @@ TEST_F(SoundFile, AMissingFileEndsTheRun) {
     const ChildResult r = run_in_child([] { sound_load(data); });
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(r.output, "Fatal Error: File not found:sound/sound.raw at :0.000000\n");
+}
+
+// A FIFO in the file's place would hold the run in open until a writer came
+// (the alarm turns that into a failure); it is refused like a picture's.
+TEST_F(SoundFile, AFifoEndsTheRunSayingWhatItIs) {
+    enter("sound_fifo");
+    ASSERT_EQ(mkdir("sound", 0700), 0);
+    ASSERT_EQ(mkfifo("sound/sound.raw", 0600), 0);
+    const ChildResult r = run_in_child([] {
+        alarm(60);
+        sound_load(data);
+    });
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.output, "Fatal Error: Not a regular file: sound/sound.raw is a FIFO at :0.000000\n");
 }
 
 }  // namespace

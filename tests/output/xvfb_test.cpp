@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -237,6 +238,53 @@ protected:
 
     std::string xvfb;
 };
+
+// The display going away under the show, its window destroyed by another
+// client or the server killed: one "Fatal Error:" line and status 1, as for
+// every fatal end, and none of Xlib's own text on standard error.
+TEST_F(Xvfb, TheDisplayGoingAwayEndsWithOneFatalLine) {
+    const struct {
+        const char* name;
+        bool killServer;
+        const char* says;
+    } cases[] = {
+        {"the window destroyed", false, "Fatal Error: The X server refused a request: "},
+        {"the server killed", true, "Fatal Error: Lost the connection to the X server :"},
+    };
+    for (const auto& c : cases) {
+        const std::string dir = fresh_dir("xvfb_gone");
+        write_test_assets(dir, true, 300000);
+        VirtualScreen screen(xvfb, "1280x800x16", dir + "/xvfb.log");
+        ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
+        const std::string displayVar = "DISPLAY=" + screen.display;
+        write_file(dir + "/lsan.supp", "leak:libX11.so\n");
+        const pid_t player = spawn({player_path(), "-window"}, dir,
+                                   {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
+                                    "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                                   dir + "/stdout.txt");
+        if (!wait_for_file(dir + "/ready", 60)) {
+            kill(player, SIGKILL);
+            wait_exit(player, 10);
+            FAIL() << c.name << ": the player drew no frames: " << read_file(dir + "/stdout.txt.err");
+        }
+        if (c.killServer) {
+            kill(screen.pid, SIGKILL);
+            wait_exit(screen.pid, 10);
+            screen.pid = -1;
+        } else {
+            EXPECT_EQ(run_tool({"xdotool", "search", "--name", "^sixbit$", "windowclose"}, {displayVar},
+                               dir + "/xdotool.txt"),
+                      0)
+                << read_file(dir + "/xdotool.txt.err");
+        }
+        const int status = wait_exit(player, 60);
+        const std::string output = read_file(dir + "/stdout.txt");
+        EXPECT_EQ(status, 1) << c.name << ": " << output;
+        EXPECT_EQ(output.rfind(c.says, 0), 0u) << c.name << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << c.name << ": " << output;
+        EXPECT_EQ(read_file(dir + "/stdout.txt.err"), "") << c.name;
+    }
+}
 
 TEST_F(Xvfb, FullScreenShowsTheBorderAndFrameCentred) {
     show({"1280x800x16", {}, End::Escape, 1280, 800, 1});

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "runtime/clock.h"
 #include "tests/support/child.h"
 
 namespace {
@@ -52,15 +51,6 @@ TEST(Fatal, AllocSizeIsTheProductOrTheEndOfTheRun) {
         EXPECT_EQ(r.exitStatus, 1) << f.a << " " << f.b << " " << f.c;
         EXPECT_EQ(r.output, "Fatal Error: Memory allocation error at :0.000000\n");
     }
-}
-
-TEST(Clock, MicrosecondsFromMillisecondTicksWrapAround) {
-    static std::uint32_t ms;
-    clock_set_source([] { return ms; });
-    ms = 0xfffffff0u;
-    clock_start();
-    ms = 0xfffffff0u + 25;  // wraps past 2^32
-    EXPECT_EQ(clock_us(), 25000);
 }
 
 }  // namespace

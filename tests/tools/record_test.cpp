@@ -609,6 +609,9 @@ TEST_F(Recorder, OutputsNamingOneFileAreRefused) {
         {{"--video", "-", "--audio", "-"}, "--video and --audio both write standard output"},
         {{"--hashes", "--video", "-"}, "--hashes and --video both write standard output"},
         {{"--mp4", "-"}, "--mp4 -: an MP4 file cannot be streamed to standard output"},
+        // Standard output by other names.
+        {{"--hashes", "--video", "/dev/stdout"}, "--video /dev/stdout is standard output"},
+        {{"--audio", "/proc/self/fd/1"}, "--audio /proc/self/fd/1 is standard output"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--fps", "10", "--to", "1"};
@@ -618,6 +621,15 @@ TEST_F(Recorder, OutputsNamingOneFileAreRefused) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
         EXPECT_EQ(r.out.size(), 0u) << c.says;
     }
+    // Standard output a file that an output names: the report would go into
+    // it, and the rename would replace it.
+    const Recording intoStdout = record({"--fps", "10", "--to", "1", "--video", dir + "/linked.wav"}, ASSETS, false, [&] {
+        const int fd = open((dir + "/old.y4m").c_str(), O_WRONLY | O_APPEND);
+        dup2(fd, 1);
+    });
+    EXPECT_EQ(intoStdout.status, 2);
+    EXPECT_NE(intoStdout.err.find("--video " + dir + "/linked.wav is standard output"), std::string::npos)
+        << intoStdout.err;
     EXPECT_EQ(listing(dir), (std::vector<std::string>{"linked.wav", "old.y4m"}));
     expect_untouched(dir + "/old.y4m");
 }
@@ -676,6 +688,13 @@ TEST_F(Recorder, AFailedRunLeavesNoFileBehind) {
          wrong, nullptr, "", false},
         {"a file that grows too large", {"--fps", "10", "--to", "5", "--video", "OUT/v.y4m", "--audio", "OUT/a.wav"},
          ASSETS, file_limit, "sixbit-record: cannot write OUT/v.y4m: File too large\n", false},
+        // SIGXFSZ as the shell leaves it: the write fails instead of the signal ending the run.
+        {"a file limit under SIGXFSZ", {"--fps", "10", "--to", "5", "--video", "OUT/v.y4m", "--audio", "OUT/a.wav"},
+         ASSETS, [] {
+             const rlimit limit{1000000, 1000000};
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "sixbit-record: cannot write OUT/v.y4m: File too large\n", false},
         {"a full device", {"--to", "1", "--audio", "OUT/a.wav", "--png-at", "0.5", "--png-dir", "OUT/shots",
                            "--video", "/dev/full"},
          ASSETS, nullptr, "sixbit-record: cannot write /dev/full: No space left on device\n", false},
@@ -720,8 +739,11 @@ TEST_F(Recorder, AFailedRunLeavesNoFileBehind) {
 // frames and then stops reading, so the run waits there for the signal.
 TEST_F(Recorder, AnInterruptedRunLeavesNoFileBehind) {
     const bool ffmpeg = tool_installed("ffmpeg");
-    for (const bool group : {false, true}) {
-        const int sig = group ? SIGINT : SIGTERM;
+    const struct {
+        int sig;
+        bool group;
+    } cases[] = {{SIGTERM, false}, {SIGINT, true}, {SIGHUP, false}, {SIGQUIT, false}};
+    for (const auto& [sig, group] : cases) {
         const std::string dir = fresh_dir("interrupted");
         const std::string fifo = dir + "/v.fifo";
         ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
@@ -731,6 +753,8 @@ TEST_F(Recorder, AnInterruptedRunLeavesNoFileBehind) {
         const pid_t pid = fork();
         if (pid == 0) {
             setpgid(0, 0);
+            const rlimit noCore{0, 0};  // SIGQUIT's core
+            setrlimit(RLIMIT_CORE, &noCore);
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
@@ -751,7 +775,64 @@ TEST_F(Recorder, AnInterruptedRunLeavesNoFileBehind) {
         waitpid(pid, &status, 0);
         close(fd);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
-        EXPECT_EQ(listing(dir), std::vector<std::string>{"v.fifo"}) << (group ? "SIGINT to the group" : "SIGTERM");
+        EXPECT_EQ(listing(dir), std::vector<std::string>{"v.fifo"}) << strsignal(sig) << (group ? " to the group" : "");
+    }
+}
+
+// Whoever may write to the output folder swaps the temporaries for links to
+// files elsewhere during the run: the bytes still go only into the files
+// the recorder created, and the run fails instead of giving the outputs'
+// names to the links. The run waits on its standard output, a pipe the test
+// reads a line of and then leaves full until the swap is made.
+TEST_F(Recorder, TemporariesSwappedForLinksMidRunAreRefused) {
+    const bool ffmpeg = tool_installed("ffmpeg");
+    for (const bool mp4 : {false, true}) {
+        if (mp4 && !ffmpeg) continue;
+        const std::string dir = fresh_dir("swapped");
+        const std::string out = mp4 ? "show.mp4" : "v.y4m";
+        write_file(dir + "/" + out, "old");
+        write_file(dir + "/victim", "old");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        fcntl(fds[1], F_SETPIPE_SZ, 4096);
+        const std::string errFile = fresh_dir("stderr") + "/err.txt";
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(fds[1], 1);
+            dup2(err, 2);
+            close(fds[0]);
+            std::vector<std::string> args = {"--fps", "10", "--to", "30", "--hashes", mp4 ? "--mp4" : "--video", dir + "/" + out};
+            if (chdir(ASSETS.c_str()) == 0) exec_recorder(args);
+            _exit(99);
+        }
+        close(fds[1]);
+        // The first hash line: every output has its temporary.
+        std::string first;
+        for (char c = 0; c != '\n' && read(fds[0], &c, 1) == 1;) first += c;
+        ASSERT_FALSE(first.empty());
+        // The output's and, with ffmpeg, its scratch files' (the sound and the log).
+        int swapped = 0;
+        for (const std::string& n : listing(dir)) {
+            if (n.rfind("." + out + ".", 0) != 0) continue;
+            ASSERT_EQ(symlink((dir + "/victim").c_str(), (dir + "/link").c_str()), 0);
+            ASSERT_EQ(rename((dir + "/link").c_str(), (dir + "/" + n).c_str()), 0);
+            ++swapped;
+        }
+        EXPECT_EQ(swapped, mp4 ? 3 : 1);
+        char buffer[65536];
+        while (read(fds[0], buffer, sizeof buffer) > 0) {
+        }
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const std::string err = read_file(errFile);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out << ": status " << status << "\n" << err;
+        EXPECT_NE(err.find("cannot write " + dir + "/" + out + ": its temporary"), std::string::npos) << err;
+        EXPECT_FALSE(std::filesystem::is_symlink(dir + "/" + out)) << out;
+        expect_untouched(dir + "/" + out);
+        expect_untouched(dir + "/victim");
+        EXPECT_EQ(listing(dir), (std::vector<std::string>{out, "victim"}));
     }
 }
 

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -133,9 +135,10 @@ struct Sink {
 // that outputs_commit renames once the run has succeeded.
 Sink open_output(const std::string& name) {
     if (name == "-") return {dataOut, "standard output"};
-    std::string path, error;
-    if (!output_begin(name, path, error)) run_error(error);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    OutputFile out;
+    std::string error;
+    if (!output_open(name, out, error)) run_error(error);
+    std::FILE* f = fdopen(out.fd, "wb");
     if (!f) write_error(name);
     return {f, name};
 }
@@ -162,6 +165,22 @@ std::string shot_path(const RecordOptions& opt, std::int32_t ms) {
     return opt.pngDir + name;
 }
 
+// The container ffmpeg writes for a file name: the one its extension names
+// (muxer.path leads to a descriptor and has none), MP4 without one.
+std::string ffmpeg_format(const std::string& name) {
+    const std::size_t slash = name.rfind('/'), dot = name.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size()) return "mp4";
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const struct {
+        const char* ext;
+        const char* format;
+    } aliases[] = {{"m4v", "mp4"}, {"mkv", "matroska"}, {"ts", "mpegts"}, {"mpg", "mpeg"}, {"ogv", "ogg"}};
+    for (const auto& a : aliases)
+        if (ext == a.ext) return a.format;
+    return ext;
+}
+
 // ffmpeg reading the YUV4MPEG2 stream on its standard input and the WAV
 // file, writing muxer.path, its messages kept in muxer.log.
 void start_ffmpeg(const std::string& audio) {
@@ -174,7 +193,7 @@ void start_ffmpeg(const std::string& audio) {
     posix_spawn_file_actions_addopen(&actions, 2, muxer.log.c_str(), O_WRONLY | O_TRUNC, 0600);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "yuv4mpegpipe", "-i", "pipe:0", "-i", audio,
-                                     "-pix_fmt", "yuv420p", "-shortest", muxer.path};
+                                     "-pix_fmt", "yuv420p", "-shortest", "-f", ffmpeg_format(muxer.name), muxer.path};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -407,11 +426,28 @@ void refuse_shared_outputs(const RecordOptions& opt) {
     if (!opt.mp4.empty()) outputs.push_back({"--mp4", opt.mp4});
     if (!opt.sheet.empty()) outputs.push_back({"--sheet", opt.sheet});
     for (const std::int32_t ms : opt.pngAtMs) outputs.push_back({"--png-at", shot_path(opt, ms)});
-    for (std::size_t i = 0; i < outputs.size(); ++i)
-        for (std::size_t j = i + 1; j < outputs.size(); ++j)
-            if (same_output(outputs[i].file, outputs[j].file))
-                usage_error(outputs[i].option + " and " + outputs[j].option + " both write " +
-                            (outputs[i].file == "-" ? std::string("standard output") : outputs[i].file));
+    // Standard output by another name is standard output, which the report
+    // and the "." lines take when no output is "-".
+    for (const Named& o : outputs)
+        if (names_standard_output(o.file))
+            usage_error(o.option + " " + o.file + " is standard output" +
+                        (o.option == "--video" || o.option == "--audio" ? ": write " + o.option + " - to stream it there"
+                                                                        : ", which carries the report"));
+    // Sorted by what names them, outputs naming one file lie side by side:
+    // the first two of the earliest such group are said.
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    for (std::size_t i = 0; i < outputs.size(); ++i) keys.emplace_back(output_key(outputs[i].file), i);
+    std::sort(keys.begin(), keys.end());
+    std::size_t first = outputs.size(), second = 0;
+    for (std::size_t k = 1; k < keys.size(); ++k)
+        if (keys[k].first == keys[k - 1].first && keys[k - 1].second < first &&
+            (k < 2 || keys[k - 2].first != keys[k].first)) {
+            first = keys[k - 1].second;
+            second = keys[k].second;
+        }
+    if (first < outputs.size())
+        usage_error(outputs[first].option + " and " + outputs[second].option + " both write " +
+                    (outputs[first].file == "-" ? std::string("standard output") : outputs[first].file));
 }
 
 // A closed standard descriptor would be handed to the first file opened, and
