@@ -50,12 +50,12 @@ TEST(Clock, ATimedStepAcrossTheBoundaryBooksItsOwnLength) {
         clock_set_source([] { return ms; });
         ms = 0;
         clock_start();
-        timing_reset();
+        timing_bind(0, REFRESH_KEY, "Refresh");
         ms = 2147483 - 1;  // clock_us() is 2147482000
         timing_start();
         ms += 1000000;  // 1000 s later the reading is negative
         timing_stop(REFRESH_KEY);
-        std::printf("%lld\n", static_cast<long long>(timing_rows()[ROW_REFRESH].total));
+        std::printf("%lld\n", static_cast<long long>(timing_rows()[0].total));
         std::exit(0);
     });
     EXPECT_EQ(r.exitStatus, 0) << "signal " << r.signal;
@@ -120,7 +120,7 @@ TEST(Clock, TheShowIsTheSameWhereverTheClockStartsAndWraps) {
             b.skipAtPoll = 3;
             ShowConfig config;
             config.lastUs = 3000000 - 1;
-            timing_reset();
+            timing_bind(0, REFRESH_KEY, "Refresh");
             const ShowResult r = show_run(b, SCENE, config);
             std::printf("%s| %d %d\n", b.log.c_str(), static_cast<int>(r.frames), static_cast<int>(r.finalUs));
             std::exit(0);
