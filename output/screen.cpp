@@ -303,10 +303,11 @@ bool draw_whole_bands(const FrameWords<Convert>& source, std::int32_t sx, const 
         }
     }
 #endif
+    using Source = FrameWords<Convert>;
     if (sx == 4) {
-        draw_bands<4>(source, run);
+        wide_kernel<draw_bands<4, Source, Pixel>>(source, run);
     } else if (sx == 8) {
-        draw_bands<8>(source, run);
+        wide_kernel<draw_bands<8, Source, Pixel>>(source, run);
     } else {
         return false;
     }
@@ -315,7 +316,7 @@ bool draw_whole_bands(const FrameWords<Convert>& source, std::int32_t sx, const 
 template <class Convert, class Pixel>
 bool draw_whole_bands(const BorderBytes<Convert>& source, std::int32_t sx, const BandRun<Pixel>& run) {
     if (sx != 2) return false;
-    draw_bands<2>(source, run);
+    wide_kernel<draw_bands<2, BorderBytes<Convert>, Pixel>>(source, run);
     return true;
 }
 
