@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "bitmap/bitmap.h"
@@ -159,7 +160,7 @@ struct PlaneTables {
 BYTE_PERMUTE_KERNEL inline PlaneTables load_tables(const LookupPalette& palette) {
     PlaneTables tables;
     for (int b = 0; b < 4; ++b)
-        for (int q = 0; q < 4; ++q) tables.t[b][q] = _mm512_load_si512(palette.planes[b] + 64 * q);
+        for (int q = 0; q < 4; ++q) tables.t[b][q] = _mm512_load_si512(palette.planes[b] + std::ptrdiff_t{64} * q);
     return tables;
 }
 
@@ -198,8 +199,8 @@ BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i*
         const std::int32_t m = n - 16 * j;
         const __mmask16 live = m >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << m) - 1);
         __m512i colour = colours[j];
-        if (ADD) colour = _mm512_min_epu8(_mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + 16 * j), colour), cap);
-        _mm512_mask_storeu_epi32(out + 16 * j, live, colour);
+        if (ADD) colour = _mm512_min_epu8(_mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + std::ptrdiff_t{16} * j), colour), cap);
+        _mm512_mask_storeu_epi32(out + std::ptrdiff_t{16} * j, live, colour);
     }
 }
 

@@ -97,12 +97,14 @@ std::uint32_t rgb565_high_of_border(std::uint32_t word) {
 struct To16 {
     using Pixel = std::uint16_t;
     using Unit = std::uint32_t;
-    Pixel pixel(std::uint32_t high) const { return static_cast<Pixel>(high >> 16); }
-    Unit unit(std::uint32_t high) const { return high | high >> 16; }
+    static constexpr std::int32_t UNIT_PIXELS = 2;
+    static Pixel pixel(std::uint32_t high) { return static_cast<Pixel>(high >> 16); }
+    static Unit unit(std::uint32_t high) { return high | high >> 16; }
 };
 struct To32 {
     using Pixel = std::uint32_t;
     using Unit = std::uint32_t;
+    static constexpr std::int32_t UNIT_PIXELS = 1;
     Rgb32Layout layout;
     Pixel pixel(std::uint32_t high) const { return rgb32_from_565(static_cast<std::uint16_t>(high >> 16), layout); }
     Unit unit(std::uint32_t high) const { return pixel(high); }
@@ -113,11 +115,12 @@ struct To32 {
 struct ToXrgb8888 {
     using Pixel = std::uint32_t;
     using Unit = std::uint32_t;
-    constexpr Pixel pixel(std::uint32_t high) const {
+    static constexpr std::int32_t UNIT_PIXELS = 1;
+    static constexpr Pixel pixel(std::uint32_t high) {
         const std::uint32_t c = high >> 16, rb = (c & 0xf81f) + ((c & 0xf81f) << 5);
         return ((rb << 3) & 0xff0000) | ((c << 5) & 0xfc00) | ((c >> 1) & 0x0300) | ((rb >> 2) & 0xff);
     }
-    constexpr Unit unit(std::uint32_t high) const { return pixel(high); }
+    static constexpr Unit unit(std::uint32_t high) { return pixel(high); }
 };
 
 // The pictures' pixels, counted from the first one given, rows one after the
@@ -167,11 +170,12 @@ inline void fill_both(Pixel* p, Pixel* q, std::int32_t n, Pixel v) {
 template <std::int32_t R, class Source, class Convert, class Pixel>
 WIDE_KERNEL void draw_blocks(const Rows<Pixel>& to, const Placement& at, std::int32_t srcW, Source source,
                              Convert convert) {
-    using Unit = decltype(convert.unit(0));
-    constexpr std::int32_t UNIT_PIXELS = sizeof(Unit) / sizeof(Pixel);
+    using Unit = typename Convert::Unit;
+    constexpr std::int32_t UNIT_PIXELS = Convert::UNIT_PIXELS;
     const std::int32_t sx = R ? R : at.sx;
     const std::int32_t whole = at.x1 - at.x0 - at.lead - at.trail;
-    const std::ptrdiff_t width = std::ptrdiff_t{at.lead * at.firstW} + std::ptrdiff_t{whole} * sx + at.trail * at.lastW;
+    const std::ptrdiff_t width =
+        std::ptrdiff_t{at.lead} * at.firstW + std::ptrdiff_t{whole} * sx + std::ptrdiff_t{at.trail} * at.lastW;
     const std::size_t bytes = static_cast<std::size_t>(width) * sizeof(Pixel);
     for (std::int32_t y = at.y0; y < at.y1; ++y) {
         const Source pixels = source.from(std::ptrdiff_t{y} * srcW + at.x0);
@@ -179,8 +183,8 @@ WIDE_KERNEL void draw_blocks(const Rows<Pixel>& to, const Placement& at, std::in
         Pixel* const row = to.pixels + top * to.stride + at.left;
         Pixel* const below = bottom - top > 1 ? row + to.stride : row;
         if (at.lead) fill_both(row, below, at.firstW, convert.pixel(pixels.high(0)));
-        Pixel* const p = row + at.lead * at.firstW;
-        Pixel* const q = below + at.lead * at.firstW;
+        Pixel* const p = row + std::ptrdiff_t{at.lead} * at.firstW;
+        Pixel* const q = below + std::ptrdiff_t{at.lead} * at.firstW;
         const Source blocks = pixels.from(at.lead);
         LOOP_WITHOUT_OVERLAP
         for (std::int32_t i = 0; i < whole; ++i) {

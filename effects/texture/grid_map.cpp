@@ -210,7 +210,7 @@ WIDE_KERNEL void map_grid(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
                 words_lookup(dst->words(), indices, lookup, w * h);
             } else {
                 for (std::int32_t y = 0; y < h; ++y)
-                    words_lookup(dst->words() + std::ptrdiff_t{y} * dst->width, indices + y * w, lookup, w);
+                    words_lookup(dst->words() + std::ptrdiff_t{y} * dst->width, indices + std::ptrdiff_t{y} * w, lookup, w);
             }
             return;
         }

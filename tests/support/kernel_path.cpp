@@ -40,8 +40,10 @@ public:
             GTEST_SKIP() << "kernel path " << kernel_path_name(path) << ": " << why;
         }
         choose_kernel_path_for_tests(path);
-        std::printf("Kernel path %s: the tests run on it%s\n", kernel_path_name(path),
-                    HAVE_VECTOR_UNITS ? "" : ", with the scalar forms of a machine without vector units");
+        // A build without vector units (the scalar twins) has no byte permutes
+        // and the scalar forms in both copies.
+        std::printf("Kernel path %s: the tests run on it\n",
+                    HAVE_VECTOR_UNITS ? kernel_path_name(path) : "scalar (no vector units)");
     }
 };
 
