@@ -32,9 +32,9 @@ TEST(KernelPath, WidestIsWhatTheProcessorReports) {
 #if HAVE_WIDE_KERNELS
     const std::set<std::string> flags = cpu_flags();
     if (flags.empty()) GTEST_SKIP() << "no /proc/cpuinfo flags to compare with";
-    if (flags.count("avx2")) {
+    if (flags.contains("avx2")) {
         expected = KernelPath::AVX2;
-        if (HAVE_BYTE_PERMUTES && flags.count("avx512bw") && flags.count("avx512vbmi"))
+        if (HAVE_BYTE_PERMUTES && flags.contains("avx512bw") && flags.contains("avx512vbmi"))
             expected = KernelPath::BYTE_PERMUTES;
     }
 #endif
