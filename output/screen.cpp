@@ -13,7 +13,9 @@
 // | frame, scale 2             | 8, a constant    | -fit on a 1920x1080 desktop          |
 // | frame, scales 3 to 8       | counted when run | -fit on larger desktops: blocks of   |
 // |                            |                  | 12 pixels or more store long runs    |
-// | border, scale 1            | 2, a constant    | the recorder's and most players'     |
+// | border, scale 1            | 2, a constant    | drawn once a run, but a width of 2   |
+// |                            |                  | counted when run took ten times as   |
+// |                            |                  | long                                 |
 // | border, scales 2 to 8      | counted when run | drawn once a run                     |
 // | screens that cut a picture | the same         | the end blocks clipped, the rows not |
 // |                            |                  | shown skipped                        |
