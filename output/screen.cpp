@@ -22,7 +22,8 @@
 //
 // The conversion to 32 bits is one form for every layout, with a shorter one
 // for XRGB8888 (24-bit desktops). The frame at XRGB8888 on byte permutes was
-// dropped: 1.9 us a frame at 640x400 (docs/PERFORMANCE.md).
+// dropped: it saved 1.65 us a frame at 640x400, 2% of a player's frame on a
+// 24-bit desktop (docs/PERFORMANCE.md).
 #include "output/screen.h"
 
 #include <algorithm>
