@@ -27,22 +27,26 @@ inline Bitmap* noise_picture(std::int32_t w, std::int32_t h, std::uint32_t seed)
     return b;
 }
 
-// The streaming loop's copies: AVX-512 beside AVX2 and the baseline.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(SIXBIT_BASELINE_ONLY)
+// The floors' loops, compiled like the kernels for the baseline and for AVX2
+// (the processor's copy taken when the program is loaded), the streaming
+// loop's for AVX-512 too.
+#if HAVE_WIDE_KERNELS && !defined(__clang__)
+#define FLOOR_KERNEL __attribute__((target_clones("avx2", "default")))
 #define STREAMING_FLOOR __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
-#define STREAMING_FLOOR WIDE_KERNEL
+#define FLOOR_KERNEL
+#define STREAMING_FLOOR
 #endif
 
 // The loops themselves, out of line so that nothing of the benchmark loop
 // around them is folded in.
-[[gnu::noinline]] WIDE_KERNEL static void lookup_row(const std::uint8_t* in, const std::uint32_t* palette,
-                                                     std::uint32_t* out, std::int32_t n) {
+[[gnu::noinline]] FLOOR_KERNEL static void lookup_row(const std::uint8_t* in, const std::uint32_t* palette,
+                                                      std::uint32_t* out, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) out[i] = palette[in[i]];
 }
-[[gnu::noinline]] WIDE_KERNEL static void lookup2_row(const std::uint8_t* in1, const std::uint32_t* palette1,
-                                                      const std::uint8_t* in2, const std::uint32_t* palette2,
-                                                      std::uint32_t* out, std::int32_t n) {
+[[gnu::noinline]] FLOOR_KERNEL static void lookup2_row(const std::uint8_t* in1, const std::uint32_t* palette1,
+                                                       const std::uint8_t* in2, const std::uint32_t* palette2,
+                                                       std::uint32_t* out, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) out[i] = palette1[in1[i]] + palette2[in2[i]];
 }
 [[gnu::noinline]] STREAMING_FLOOR static void add_row(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d,

@@ -22,12 +22,18 @@ std::vector<std::uint32_t> frame_words() {
     return words;
 }
 
-// The floor's loops, built like the kernels (runtime/dispatch.h) and out of
-// line so that nothing of the benchmark loop is folded in.
-[[gnu::noinline]] WIDE_KERNEL void fill_row(std::uint16_t* row, std::int32_t n, std::uint16_t colour) {
+// The floor's loops, built like the kernels for the baseline and for AVX2
+// (the processor's copy taken when the program is loaded), and out of line
+// so that nothing of the benchmark loop is folded in.
+#if HAVE_WIDE_KERNELS && !defined(__clang__)
+#define FLOOR_KERNEL __attribute__((target_clones("avx2", "default")))
+#else
+#define FLOOR_KERNEL
+#endif
+[[gnu::noinline]] FLOOR_KERNEL void fill_row(std::uint16_t* row, std::int32_t n, std::uint16_t colour) {
     for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
 }
-[[gnu::noinline]] WIDE_KERNEL void fill_row(std::uint32_t* row, std::int32_t n, std::uint32_t colour) {
+[[gnu::noinline]] FLOOR_KERNEL void fill_row(std::uint32_t* row, std::int32_t n, std::uint32_t colour) {
     for (std::int32_t i = 0; i < n; ++i) row[i] = colour;
 }
 
@@ -38,7 +44,7 @@ std::vector<std::uint32_t> frame_words() {
 #if HAVE_BYTE_PERMUTES && !defined(__clang__)
 #define FRAME32_FLOOR __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
-#define FRAME32_FLOOR WIDE_KERNEL
+#define FRAME32_FLOOR FLOOR_KERNEL
 #endif
 [[gnu::noinline]] FRAME32_FLOOR void fill_frame_row(std::uint32_t* row, std::int32_t n, std::uint32_t colour) {
     for (std::int32_t i = 0; i < n; ++i) row[i] = colour;

@@ -2,6 +2,7 @@
 // 8-bit plane whose scan lines are exactly as long as the picture is wide.
 #include "bitmap/pcx.h"
 
+#include <cstddef>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,7 +264,7 @@ Decoded decode_picture(ByteReader& in, std::int64_t size, PixelBudget& budget) {
         // moves each up a byte and down two bits (red to bits 8-13, green
         // 16-21, blue 24-29), the mask drops the bits that fall out.
         std::uint32_t word;
-        std::memcpy(&word, rgb + 3 * i, 4);
+        std::memcpy(&word, rgb + std::ptrdiff_t{3} * i, 4);
         b->palette[i] = (word << 6) & 0x3f3f3f00u;
     }
     std::memcpy(b->basePalette, b->palette, 1024);

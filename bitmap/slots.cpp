@@ -32,8 +32,8 @@ void create_work_bitmaps() {
         const std::size_t pixels = std::size_t(b->width) * b->height;
         std::memset(b->pixels, 0, b->depth == DEPTH_TRUE ? pixels * 4 : pixels);
         if (b->palette) {
-            std::memset(b->palette, 0, 256 * 4);
-            std::memset(b->basePalette, 0, 256 * 4);
+            std::memset(b->palette, 0, 256 * sizeof(std::uint32_t));
+            std::memset(b->basePalette, 0, 256 * sizeof(std::uint32_t));
         }
     }
 }

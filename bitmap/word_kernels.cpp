@@ -1,6 +1,6 @@
 // The row kernels: plain loops that the compiler turns into vector code (the
 // box, whose columns depend on their left neighbour, on explicit vector
-// types), each built for the baseline and, on x86-64, for AVX2 (WIDE_KERNEL).
+// types), each built for the baseline and, on x86-64, for AVX2 (wide_kernel).
 // The palette lookups run on byte permutes where the processor has them and
 // otherwise in two passes, a row of colours and then the add; on a machine
 // without vector units the blits keep their one-pass whole-word forms, which
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "bitmap/bitmap.h"
@@ -26,9 +27,8 @@ constexpr std::int32_t CHUNK = 256;
 
 // Eight words: one AVX2 register, two SSE2 or NEON registers.
 typedef std::uint32_t Words8 __attribute__((vector_size(32)));
-}  // namespace
 
-WIDE_KERNEL void words_add_sat(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+WIDE_KERNEL void add_sat_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
 #if HAVE_VECTOR_UNITS
     // Per byte min(a + b, 63). A field sum below 128 neither carries into the
     // next byte nor sets bit 7, and sat_add18 turns exactly the sums of 64 and
@@ -47,29 +47,55 @@ WIDE_KERNEL void words_add_sat(const std::uint32_t* a, const std::uint32_t* b, s
 #endif
 }
 
-WIDE_KERNEL void words_sub_sat(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+WIDE_KERNEL void sub_sat_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) d[i] = sat_sub18(a[i], b[i]);
 }
 
-WIDE_KERNEL void words_add_wrap(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+WIDE_KERNEL void add_wrap_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
     // The guard bits absorb each field's carry; the mask drops it.
     for (std::int32_t i = 0; i < n; ++i) d[i] = (a[i] + b[i]) & CHANNEL_MASK;
 }
 
-WIDE_KERNEL void words_sub_wrap(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+WIDE_KERNEL void sub_wrap_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
     // A field that goes below 0 wraps mod 64 and borrows one from the next.
     for (std::int32_t i = 0; i < n; ++i) d[i] = (a[i] - b[i]) & CHANNEL_MASK;
 }
 
-WIDE_KERNEL void words_mean(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+WIDE_KERNEL void mean_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
     // Per field floor((a + b) / 2): the bit shifted down from the next field
     // lands in a guard bit and is masked off.
     for (std::int32_t i = 0; i < n; ++i) d[i] = ((a[i] + b[i]) >> 1) & CHANNEL_MASK;
 }
 
-WIDE_KERNEL void words_mix31(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int64_t n) {
+WIDE_KERNEL void mix31_rows(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int64_t n) {
     // Per field floor((3a + b) / 4); the sum (at most 252) stays in its byte.
     for (std::int64_t i = 0; i < n; ++i) d[i] = ((3 * a[i] + b[i]) >> 2) & CHANNEL_MASK;
+}
+
+}  // namespace
+
+void words_add_sat(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+    wide_kernel<add_sat_rows>(a, b, d, n);
+}
+
+void words_sub_sat(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+    wide_kernel<sub_sat_rows>(a, b, d, n);
+}
+
+void words_add_wrap(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+    wide_kernel<add_wrap_rows>(a, b, d, n);
+}
+
+void words_sub_wrap(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+    wide_kernel<sub_wrap_rows>(a, b, d, n);
+}
+
+void words_mean(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int32_t n) {
+    wide_kernel<mean_rows>(a, b, d, n);
+}
+
+void words_mix31(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t* d, std::int64_t n) {
+    wide_kernel<mix31_rows>(a, b, d, n);
 }
 
 #if HAVE_BYTE_PERMUTES
@@ -135,7 +161,7 @@ struct PlaneTables {
 BYTE_PERMUTE_KERNEL inline PlaneTables load_tables(const LookupPalette& palette) {
     PlaneTables tables;
     for (int b = 0; b < 4; ++b)
-        for (int q = 0; q < 4; ++q) tables.t[b][q] = _mm512_load_si512(palette.planes[b] + 64 * q);
+        for (int q = 0; q < 4; ++q) tables.t[b][q] = _mm512_load_si512(palette.planes[b] + std::ptrdiff_t{64} * q);
     return tables;
 }
 
@@ -174,8 +200,8 @@ BYTE_PERMUTE_KERNEL inline void store_colours(std::uint32_t* out, const __m512i*
         const std::int32_t m = n - 16 * j;
         const __mmask16 live = m >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << m) - 1);
         __m512i colour = colours[j];
-        if (ADD) colour = _mm512_min_epu8(_mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + 16 * j), colour), cap);
-        _mm512_mask_storeu_epi32(out + 16 * j, live, colour);
+        if (ADD) colour = _mm512_min_epu8(_mm512_add_epi8(_mm512_maskz_loadu_epi32(live, out + std::ptrdiff_t{16} * j), colour), cap);
+        _mm512_mask_storeu_epi32(out + std::ptrdiff_t{16} * j, live, colour);
     }
 }
 
@@ -377,8 +403,9 @@ void pick_bytes128(std::uint8_t* out, const std::uint8_t* row, const std::uint8_
     for (std::int32_t i = 0; i < n; ++i) out[i] = row[column[i]];
 }
 
-WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out,
-                               std::int32_t n) {
+namespace {
+WIDE_KERNEL void box_row_rows(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out,
+                              std::int32_t n) {
     std::uint32_t left = 0;  // the pair of the column left of x
     std::int32_t x = 0;
 #if HAVE_VECTOR_UNITS
@@ -403,6 +430,10 @@ WIDE_KERNEL void words_box_row(const std::uint32_t* top, const std::uint32_t* bo
         out[x] = ((left + pair) >> 2) & CHANNEL_MASK;
         left = pair;
     }
+}
+}  // namespace
+void words_box_row(const std::uint32_t* top, const std::uint32_t* bottom, std::uint32_t* out, std::int32_t n) {
+    wide_kernel<box_row_rows>(top, bottom, out, n);
 }
 
 void words_map_bytes(const std::uint32_t* words, const std::uint8_t* byteMap, std::uint32_t* out, std::int32_t n) {

@@ -4,6 +4,7 @@
 // theirs; nothing here needs SDL.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,7 +16,7 @@ class MemoryBackend : public ShowBackend {
 public:
     static constexpr std::int32_t WIDTH = SCREEN_MIN_W;   // 640
     static constexpr std::int32_t HEIGHT = SCREEN_MIN_H;  // 400
-    using Screen = std::array<std::uint16_t, WIDTH * HEIGHT>;
+    using Screen = std::array<std::uint16_t, std::size_t{WIDTH} * HEIGHT>;
 
     // Frame k is presented at k * 1000 / fps whole milliseconds of the clock,
     // plus whatever sleep_ms has slept. Space is pressed once for each demo

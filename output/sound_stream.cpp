@@ -2,6 +2,7 @@
 // file read.
 #include "output/sound_stream.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr std::int32_t GROUP_BYTES = SAMPLES_PER_BYTE * 2;  // one file byte's s
 // asked for AUDIO_S16LSB and a WAV file holds the same.
 void put_samples(std::uint8_t* out, std::uint8_t b, std::int32_t count) {
     const auto s = static_cast<std::uint16_t>(sample_from_byte(b));
-    for (std::int32_t i = 0; i < count; ++i) {
+    for (std::ptrdiff_t i = 0; i < count; ++i) {
         out[2 * i] = static_cast<std::uint8_t>(s & 0xff);
         out[2 * i + 1] = static_cast<std::uint8_t>(s >> 8);
     }
@@ -43,7 +44,7 @@ void sound_expand(SoundCursor& cursor, std::uint8_t* stream, std::int32_t len) {
     const std::int32_t rest = samples % SAMPLES_PER_BYTE;
     if (rest > 0) {
         put_samples(out, cursor.data[cursor.pos], rest);
-        out += 2 * rest;
+        out += std::ptrdiff_t{2} * rest;
         advance(cursor);
     }
     if (len % 2 != 0) *out = 0;

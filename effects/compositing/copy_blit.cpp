@@ -71,7 +71,7 @@ void scale_palette(const std::uint32_t* palette, float level, std::uint32_t* out
     // The same level for every byte: scale each of the 256 byte values once.
     std::uint8_t scaled[256];
     if (level >= 0.0f && level <= 1.0f) {
-        scale_bytes(level, scaled);
+        wide_kernel<scale_bytes>(level, scaled);
     } else {
         for (int b = 0; b < 256; ++b) scaled[b] = static_cast<std::uint8_t>(trunc_i32(static_cast<float>(b) * level));
     }

@@ -133,7 +133,7 @@ void smooth8(const std::uint8_t* src, std::uint8_t* dst, std::int32_t width, std
         const std::uint8_t* a = src + static_cast<std::size_t>(y) * w;
         const std::uint8_t* b = a + w + 1;  // one row down, one column right
         std::uint8_t* out = dst + static_cast<std::size_t>(y) * w;
-        const std::uint32_t s = box_row8(a, b, out, width - 1);
+        const std::uint32_t s = wide_kernel<box_row8>(a, b, out, width - 1);
         // The last column's lower term is the first byte of row y + 2, which
         // the bottom row's last pixel does not have: it counts as 0.
         const std::uint32_t last = y + 2 < height ? b[w - 1] : 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -26,6 +27,11 @@ float progress(std::int32_t elapsed_us, std::int32_t duration_us) {
 
 // Texture coordinates wrap on the truncated two's-complement value: -1 is 127.
 inline std::int32_t wrap128(float coordinate) { return trunc_i32(coordinate) & 127; }
+
+// Row v (wrapped) of a 128-wide texture.
+inline const std::uint8_t* texture_row(const std::uint8_t* texels, float v) {
+    return texels + std::ptrdiff_t{wrap128(v)} * 128;
+}
 
 // A float result stored into a palette byte: negative gives 0, the rest keeps
 // its low eight bits as a byte store would.
@@ -143,8 +149,8 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         for (std::int32_t y = 0; y < dst->height; y += bandRows) {
             const std::int32_t rows = std::min(bandRows, dst->height - y);
             for (std::int32_t r = 0; r < rows; ++r) {
-                pick_bytes128(band1 + r * wd, texels1 + wrap128(v1) * 128, picks1, wd);
-                pick_bytes128(band2 + r * wd, texels2 + wrap128(v2) * 128, picks2, wd);
+                pick_bytes128(band1 + std::ptrdiff_t{r} * wd, texture_row(texels1, v1), picks1, wd);
+                pick_bytes128(band2 + std::ptrdiff_t{r} * wd, texture_row(texels2, v2), picks2, wd);
                 v1 += dy1;
                 v2 += dy2;
             }
@@ -153,23 +159,24 @@ void background_zoom_render(EffectState state, Bitmap* src1, Bitmap* src2, Bitma
         return;
     }
 #endif
-#if defined(__x86_64__)
+#if defined(__x86_64__) && HAVE_VECTOR_UNITS
     // Both layers' columns in one 16-bit entry (they are below 128), eight
     // entries to a vector: a pixel then takes its two columns from a register
     // instead of two loads, which leaves the load ports to the texels and
     // palettes. A 32-bit ARM keeps the two loads: the lane reads cost it more
-    // instructions than they save.
+    // instructions than they save (and a build without vector units has no
+    // lanes).
     std::uint16_t columns[ZOOM_MAX_WIDTH];
     for (std::int32_t x = 0; x < wd; ++x) columns[x] = static_cast<std::uint16_t>(column1[x] | column2[x] << 8);
 #endif
     for (std::int32_t y = 0; y < dst->height; ++y, out += wd) {
-        const std::uint8_t* row1 = texels1 + wrap128(v1) * 128;
-        const std::uint8_t* row2 = texels2 + wrap128(v2) * 128;
+        const std::uint8_t* row1 = texture_row(texels1, v1);
+        const std::uint8_t* row2 = texture_row(texels2, v2);
         // Never carries out of a channel while b <= 1: the two palettes' shares
         // of a channel add up to at most 63.
         const auto pixel = [&](std::int32_t x1, std::int32_t x2) { return palette1[row1[x1]] + palette2[row2[x2]]; };
         std::int32_t x = 0;
-#if defined(__x86_64__)
+#if defined(__x86_64__) && HAVE_VECTOR_UNITS
         for (; x + 8 <= wd; x += 8) {
             lanes16::Lanes both;
             std::memcpy(&both, columns + x, sizeof both);
@@ -211,14 +218,14 @@ void zoom_render(EffectState state, Bitmap* src, Bitmap*, Bitmap* dst, std::int3
         const std::uint32_t* palette = src->palette;
         std::uint32_t* out = dst->words();
         for (std::int32_t y = 0; y < dst->height; ++y) {
-            const std::uint8_t* row = texels + wrap128(v) * 128;
+            const std::uint8_t* row = texture_row(texels, v);
             for (std::int32_t x = 0; x < wd; ++x) *out++ = palette[row[column[x]]];
             v += dv;
         }
     } else {
         std::uint8_t* out = dst->indices();
         for (std::int32_t y = 0; y < dst->height; ++y) {
-            const std::uint8_t* row = texels + wrap128(v) * 128;
+            const std::uint8_t* row = texture_row(texels, v);
             for (std::int32_t x = 0; x < wd; ++x) *out++ = row[column[x]];
             v += dv;
         }

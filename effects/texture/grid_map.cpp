@@ -80,7 +80,7 @@ inline void map_block(const GridPoint* g, std::int32_t gw, Pixel* row, std::ptrd
 }
 
 // Block by block, top to bottom and left to right. Inlined into each copy of
-// grid_map, so that the AVX2 copy draws with AVX2.
+// map_grid, so that the AVX2 copy draws with AVX2.
 template <class Pixel, class Sample>
 [[gnu::always_inline]] inline void map_blocks(Pixel* out, std::int32_t width, std::int32_t height,
                                               const TileGrid& tile_grid, Sample sample) {
@@ -189,11 +189,10 @@ void grid_check_size(const Bitmap* dst) {
     if (points > TILE_GRID_POINTS) fatal_error("tilefx - dest pic too large for the tile grid");
 }
 
-WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
-    if (src->width != 256 || src->height != 256) fatal_error("tilefx - sourcemap must be 256x256");
-    if (src->depth != DEPTH_CLUT) return;
-    if (dst->depth != DEPTH_TRUE && dst->depth != DEPTH_CLUT) return;
-    grid_check_size(dst);
+namespace {
+// grid_map after its checks; each copy draws the blocks with its own
+// instructions.
+WIDE_KERNEL void map_grid(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
     const std::uint8_t* texels = src->indices();
     if (dst->depth == DEPTH_TRUE) {
         const std::uint32_t* palette = src->palette;
@@ -211,7 +210,7 @@ WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
                 words_lookup(dst->words(), indices, lookup, w * h);
             } else {
                 for (std::int32_t y = 0; y < h; ++y)
-                    words_lookup(dst->words() + std::ptrdiff_t{y} * dst->width, indices + y * w, lookup, w);
+                    words_lookup(dst->words() + std::ptrdiff_t{y} * dst->width, indices + std::ptrdiff_t{y} * w, lookup, w);
             }
             return;
         }
@@ -221,4 +220,13 @@ WIDE_KERNEL void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_g
     } else {
         map_blocks(dst->indices(), dst->width, dst->height, tile_grid, [=](std::uint32_t texel) { return texels[texel]; });
     }
+}
+}  // namespace
+
+void grid_map(const Bitmap* src, Bitmap* dst, const TileGrid& tile_grid) {
+    if (src->width != 256 || src->height != 256) fatal_error("tilefx - sourcemap must be 256x256");
+    if (src->depth != DEPTH_CLUT) return;
+    if (dst->depth != DEPTH_TRUE && dst->depth != DEPTH_CLUT) return;
+    grid_check_size(dst);
+    wide_kernel<map_grid>(src, dst, tile_grid);
 }

@@ -69,10 +69,11 @@ void ripple_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid
                 0.8 + static_cast<double>(grid_fx::sine(p.b + i * i + (2 * j) * (2 * j))) * 0.2);
         }
         const std::int32_t below = iMax + i, above = iMax - i;
-        magnify_row(x, sy * static_cast<float>(i), f, u0, v0, rowU[below], rowV[below], cols, &tile_grid[below * cols]);
+        wide_kernel<magnify_row>(x, sy * static_cast<float>(i), f, u0, v0, rowU[below], rowV[below], cols,
+                                 &tile_grid[below * cols]);
         if (i != 0)
-            magnify_row(x, sy * static_cast<float>(-i), f, u0, v0, rowU[above], rowV[above], cols,
-                        &tile_grid[above * cols]);
+            wide_kernel<magnify_row>(x, sy * static_cast<float>(-i), f, u0, v0, rowU[above], rowV[above], cols,
+                                     &tile_grid[above * cols]);
     }
 }
 

@@ -50,8 +50,8 @@ void twirl_grid(const Bitmap* dst, std::int32_t elapsed_us, TileGrid& tile_grid)
             sn[jMax + j] = sn[jMax - j] = sine_table[a];
             cs[jMax + j] = cs[jMax - j] = sine_table[a + 256];
         }
-        turn_row(x, sy * static_cast<float>(i), sn, cs, n, &tile_grid[(iMax + i) * n]);
-        if (i != 0) turn_row(x, sy * static_cast<float>(-i), sn, cs, n, &tile_grid[(iMax - i) * n]);
+        wide_kernel<turn_row>(x, sy * static_cast<float>(i), sn, cs, n, &tile_grid[(iMax + i) * n]);
+        if (i != 0) wide_kernel<turn_row>(x, sy * static_cast<float>(-i), sn, cs, n, &tile_grid[(iMax - i) * n]);
     }
 }
 
