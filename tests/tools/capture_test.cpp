@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -143,6 +147,73 @@ TEST_F(Capture, PngHoldsTheFramesColoursExactly) {
         }
     }
     expect_exact(pixel(rgb, 320, 20), {0, 0, 0}, "the border");
+}
+
+// A screen of every kind of colour: a border of pseudo-random 8-bit colours
+// (the same for every seed, as in a run) and a frame of pseudo-random words (the fourth field set too, which the
+// conversion must ignore), drawn as the player draws them.
+std::vector<std::uint16_t> noisy_screen(std::uint32_t frameSeed) {
+    std::uint32_t x = 7;
+    const auto next = [&] { return x = x * 1664525u + 1013904223u; };
+    std::vector<std::uint8_t> border(BORDER_BYTES);
+    for (auto& b : border) b = static_cast<std::uint8_t>(next() >> 24);
+    x = frameSeed;
+    std::vector<std::uint32_t> words(FRAME_WORDS);
+    for (auto& w : words) w = next() & 0x3f3f3f3fu;  // the three channels and the fourth field
+    std::vector<std::uint16_t> screen(SCREEN_W * SCREEN_H);
+    const Target16 target{screen.data(), SCREEN_W, SCREEN_H, SCREEN_W * 2};
+    draw_border(target, std::span<const std::uint8_t, BORDER_BYTES>(border.data(), BORDER_BYTES));
+    draw_frame(target, words.data());
+    return screen;
+}
+
+// The frame converted from its structure (the border once, then only the
+// frame's pixels) gives the bytes of converting every pixel of the screen,
+// at every scale, for one frame and for the next one written over it: a
+// block at the wrong place, a row not repeated or a stale band shows as a
+// byte that differs.
+TEST(Y4mFrame, EqualsTheWholeScreensConversionAtEveryScale) {
+    const std::vector<std::uint16_t> first = noisy_screen(1), second = noisy_screen(2);
+    for (std::int32_t scale = 1; scale <= RECORD_SCALE_MAX; ++scale) {
+        SCOPED_TRACE(scale);
+        Y4mFrame frame(ScreenPixels(first.data(), first.size()), scale);
+        for (const auto* screen : {&first, &second}) {
+            const std::int32_t w = SCREEN_W * scale, h = SCREEN_H * scale;
+            std::vector<std::uint16_t> large(static_cast<std::size_t>(w) * h);
+            enlarge_rgb565(*screen, SCREEN_W, SCREEN_H, scale, large.data());
+            std::vector<std::uint8_t> want(6 + static_cast<std::size_t>(w) * h * 3 / 2);
+            std::memcpy(want.data(), "FRAME\n", 6);
+            y4m_convert(large, w, h, want.data() + 6);
+            frame.set_frame(ScreenPixels(screen->data(), screen->size()));
+            const auto got = frame.bytes();
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+        }
+    }
+    // At scale 1 the writer of old, pixel by pixel, writes the same bytes.
+    const std::string path = fresh_dir("y4m") + "/f.y4m";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(y4m_write_frame(f, ScreenPixels(second.data(), second.size())));
+    std::fclose(f);
+    Y4mFrame frame(ScreenPixels(first.data(), first.size()), 1);
+    frame.set_frame(ScreenPixels(second.data(), second.size()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::string(frame.bytes().begin(), frame.bytes().end()) == old);
+}
+
+// Every source pixel becomes an N x N block, nothing else.
+TEST(EnlargeRgb565, EachPixelAnNByNBlock) {
+    const std::vector<std::uint16_t> source = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    for (std::int32_t n : {1, 2, 3, 6}) {
+        std::vector<std::uint16_t> out(source.size() * n * n, 0xffff);
+        enlarge_rgb565(source, 3, 2, n, out.data());
+        for (std::int32_t y = 0; y < 2 * n; ++y)
+            for (std::int32_t x = 0; x < 3 * n; ++x)
+                ASSERT_EQ(out[static_cast<std::size_t>(y * 3 * n + x)], source[static_cast<std::size_t>(y / n * 3 + x / n)])
+                    << n << " at " << x << "," << y;
+    }
 }
 
 }  // namespace
