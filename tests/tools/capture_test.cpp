@@ -211,7 +211,8 @@ TEST(EnlargeRgb565, EachPixelAnNByNBlock) {
         enlarge_rgb565(source, 3, 2, n, out.data());
         for (std::int32_t y = 0; y < 2 * n; ++y)
             for (std::int32_t x = 0; x < 3 * n; ++x)
-                ASSERT_EQ(out[static_cast<std::size_t>(y * 3 * n + x)], source[static_cast<std::size_t>(y / n * 3 + x / n)])
+                ASSERT_EQ(out[static_cast<std::size_t>(y * 3 * n + x)],
+                          source[static_cast<std::size_t>(y / n * 3 + x / n)])
                     << n << " at " << x << "," << y;
     }
 }

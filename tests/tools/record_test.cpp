@@ -850,4 +850,21 @@ TEST_F(Recorder, RunScriptRecordsWhereThereIsNoDisplay) {
     }
 }
 
+// On a terminal (here a pseudo-terminal of script(1)) the progress line
+// stands for the show's "." lines, which would scroll it away; to a pipe the
+// same span prints them, one a frame from 135 s.
+TEST_F(Recorder, OnATerminalOneProgressLineAndNoDots) {
+    if (!tool_installed("script")) GTEST_SKIP() << "script(1) not installed";
+    const std::string args = " --fps 10 --from 134 --to 137 --video /dev/null";
+    const std::string terminal = shell_output("cd " + ASSETS + " && script -qec '" + RECORDER + args + "' /dev/null");
+    EXPECT_EQ(terminal.find("\n.\r\n"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\r[########################################] 100%  frame 1370/1370"), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("1370 Frames rendered in 137.000000 secs.\r\n"), std::string::npos) << terminal;
+    const Recording piped = record({"--fps", "10", "--from", "134", "--to", "137", "--video", "/dev/null"});
+    expect_clean(piped);
+    EXPECT_EQ(count_lines(piped.out, "."), 20);
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos);
+}
+
 }  // namespace
