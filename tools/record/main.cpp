@@ -206,7 +206,8 @@ int encoder_threads() {
 // docs/recording.md has the figures): x264's veryfast preset without the
 // P-frame sub-partitions, with the diamond search and without the deblocking
 // filter (the frame is made of sharp 4x2 blocks, which deblocking only
-// blurs; the three together save a fifth of the time at the same quality),
+// blurs; the three together save a fifth of the time at the same quality)
+// and without weighted P-frame prediction (which saves nothing here),
 // at CRF 16.5: about 39 dB PSNR in under 190 MB for the whole show, at less
 // than three times the time of x264's fastest preset. BT.601 limited range,
 // as the YUV4MPEG2 stream is converted, tagged so that a player does not
@@ -215,7 +216,7 @@ int encoder_threads() {
 void add_mp4_args(std::vector<std::string>& args, const std::string& path) {
     args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map_chapters", "2",
                              "-c:v", "libx264", "-preset", "veryfast", "-crf", "16.5",
-                             "-x264-params", "partitions=i8x8,i4x4:me=dia:no-deblock=1",
+                             "-x264-params", "partitions=i8x8,i4x4:me=dia:no-deblock=1:weightp=0",
                              "-threads", std::to_string(encoder_threads()), "-pix_fmt", "yuv420p",
                              "-colorspace", "smpte170m", "-color_primaries", "bt709", "-color_trc", "bt709",
                              "-color_range", "tv", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
@@ -247,9 +248,9 @@ void start_ffmpeg(const std::string& audio, const std::string& chapters) {
     fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_adddup2(&actions, meta[0], 3);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
     posix_spawn_file_actions_addopen(&actions, 2, muxer.log.c_str(), O_WRONLY | O_TRUNC, 0600);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "yuv4mpegpipe", "-i", "pipe:0", "-i", audio,
