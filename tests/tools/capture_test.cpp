@@ -18,6 +18,7 @@
 
 #include "output/screen.h"
 #include "tests/support/child.h"
+#include "tools/record/chapters.h"
 
 namespace {
 
@@ -215,6 +216,39 @@ TEST(EnlargeRgb565, EachPixelAnNByNBlock) {
                           source[static_cast<std::size_t>(y / n * 3 + x / n)])
                     << n << " at " << x << "," << y;
     }
+}
+
+// The chapters of a span: the part playing at its first frame from 0, the
+// later parts from their first frames, none past the end, in frames of 1/fps.
+TEST(Chapters, CoverTheSpanFromEachPartsFirstFrame) {
+    // Parts 0..8 starting at frames 0, 10, 20, ... 80 of a 90-frame run.
+    std::vector<std::int64_t> firsts;
+    for (std::int64_t k = 0; k < 9; ++k) firsts.push_back(10 * k);
+    const auto chapter = [](std::int64_t start, std::int64_t end, int part) {
+        return "[CHAPTER]\nTIMEBASE=1/10\nSTART=" + std::to_string(start) + "\nEND=" + std::to_string(end) +
+               "\ntitle=" + SHOW_PARTS[static_cast<std::size_t>(part)].title + "\n";
+    };
+    const struct {
+        std::int64_t first, end;
+        std::string want;
+    } cases[] = {
+        {0, 25, chapter(0, 10, 0) + chapter(10, 20, 1) + chapter(20, 25, 2)},
+        {15, 30, chapter(0, 5, 1) + chapter(5, 15, 2)},  // starts inside part 1; part 3 begins at the end
+        {20, 21, chapter(0, 1, 2)},
+        {85, 90, chapter(0, 5, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(chapters_metadata(firsts, c.first, c.end, 10), ";FFMETADATA1\n" + c.want);
+    }
+    // A part that never comes (the run ended first) and a part that got no
+    // frame of its own (a skip over it) give no chapter.
+    std::vector<std::int64_t> skipped = firsts;
+    skipped[2] = skipped[3] = 30;
+    skipped[8] = 90;
+    EXPECT_EQ(chapters_metadata(skipped, 0, 90, 10),
+              ";FFMETADATA1\n" + chapter(0, 10, 0) + chapter(10, 30, 1) + chapter(30, 40, 3) + chapter(40, 50, 4) +
+                  chapter(50, 60, 5) + chapter(60, 70, 6) + chapter(70, 90, 7));
 }
 
 }  // namespace
