@@ -203,20 +203,21 @@ int encoder_threads() {
 
 // The MP4: H.264 and AAC. The settings were chosen by measuring the whole
 // show on two cores against the lossless frames (scripts/bench-capture;
-// docs/recording.md has the figures): x264's veryfast preset without the
-// P-frame sub-partitions, with the diamond search and without the deblocking
-// filter (the frame is made of sharp 4x2 blocks, which deblocking only
-// blurs; the three together save a fifth of the time at the same quality)
-// and without weighted P-frame prediction (which saves nothing here),
-// at CRF 16.5: about 39 dB PSNR in under 190 MB for the whole show, at less
-// than three times the time of x264's fastest preset. BT.601 limited range,
-// as the YUV4MPEG2 stream is converted, tagged so that a player does not
-// assume BT.709 for a large picture; the index at the front, for playing
-// while downloading. AAC at 192 kb/s adds no peak of its own to the sound.
+// docs/recording.md has the figures). The frame is made of sharp 4x2
+// blocks: x264's veryfast preset with 4x4 transforms only (8x8 ones spread
+// the blocks' edges; without them the file is smaller, sharper and faster to
+// make), no P-frame sub-partitions, the diamond search, no deblocking filter
+// (which only blurs the blocks' edges) and no weighted prediction (which
+// saves nothing here), at CRF 16.5: about 39.7 dB PSNR in about 175 MB for
+// the whole show, in under three times the time of x264's fastest preset.
+// BT.601 limited range, as the YUV4MPEG2 stream is converted, tagged so that
+// a player does not assume BT.709 for a large picture; the index at the
+// front, for playing while downloading. AAC at 192 kb/s adds no peak of its
+// own to the sound.
 void add_mp4_args(std::vector<std::string>& args, const std::string& path) {
     args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map_chapters", "2",
                              "-c:v", "libx264", "-preset", "veryfast", "-crf", "16.5",
-                             "-x264-params", "partitions=i8x8,i4x4:me=dia:no-deblock=1:weightp=0",
+                             "-x264-params", "partitions=i4x4:8x8dct=0:me=dia:no-deblock=1:weightp=0",
                              "-threads", std::to_string(encoder_threads()), "-pix_fmt", "yuv420p",
                              "-colorspace", "smpte170m", "-color_primaries", "bt709", "-color_trc", "bt709",
                              "-color_range", "tv", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
