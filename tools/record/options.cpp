@@ -24,7 +24,7 @@ const char* const RECORD_USAGE =
     "  --audio FILE.wav    the sound track, 44100 Hz 16-bit mono, same span;\n"
     "                      - writes it to standard output\n"
     "  --mp4 FILE          video and sound encoded by ffmpeg (needs ffmpeg): H.264\n"
-    "                      (x264, CRF 16.5) and AAC at 192 kb/s, with a chapter at\n"
+    "                      (x264, CRF 16) and AAC at 192 kb/s, with a chapter at\n"
     "                      each part of the show\n"
     "  --archive FILE.mkv  the same without loss: FFV1 video and FLAC sound in\n"
     "                      Matroska, decoding to the frames of --video exactly\n"
