@@ -211,10 +211,11 @@ int encoder_threads() {
 // saves nothing here); five B-frames in a fixed pattern and a lookahead of
 // five frames, which take a fifth off the time for 0.3 dB; at CRF 16: about
 // 39.4 dB PSNR in about 175 MB for the whole show, in under three times the
-// time of x264's fastest preset.
-// BT.601 limited range, as the YUV4MPEG2 stream is converted, tagged so that
-// a player does not assume BT.709 for a large picture; the index at the
-// front, for playing while downloading. AAC at 192 kb/s adds no peak of its
+// time of x264's fastest preset. Without 8x8 transforms the stream is of
+// the Main profile, which every decoder plays. BT.601 limited range, as the
+// YUV4MPEG2 stream is converted, tagged so that a player does not assume
+// BT.709 for a large picture; the index at the front, for playing while
+// downloading. AAC at 192 kb/s adds no peak of its
 // own to the sound.
 void add_mp4_args(std::vector<std::string>& args, const std::string& path) {
     args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map_chapters", "2",
