@@ -5,6 +5,8 @@
 
 # What building and playing needs.
 RUN_PACKAGES=(cmake g++ make pkg-config libsdl1.2-dev libx11-dev libpng-dev)
+# What the recording that scripts/run makes where there is no display needs.
+RECORD_PACKAGES=(ffmpeg)
 # What the tests add: GoogleTest and Google Benchmark, a real X server, a key
 # sender, screenshots and an independent picture decoder, and ffmpeg to check
 # the recorder's files.

@@ -7,13 +7,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "output/screen.h"
 #include "tests/support/child.h"
+#include "tools/record/chapters.h"
 
 namespace {
 
@@ -143,6 +148,107 @@ TEST_F(Capture, PngHoldsTheFramesColoursExactly) {
         }
     }
     expect_exact(pixel(rgb, 320, 20), {0, 0, 0}, "the border");
+}
+
+// A screen of every kind of colour: a border of pseudo-random 8-bit colours
+// (the same for every seed, as in a run) and a frame of pseudo-random words (the fourth field set too, which the
+// conversion must ignore), drawn as the player draws them.
+std::vector<std::uint16_t> noisy_screen(std::uint32_t frameSeed) {
+    std::uint32_t x = 7;
+    const auto next = [&] { return x = x * 1664525u + 1013904223u; };
+    std::vector<std::uint8_t> border(BORDER_BYTES);
+    for (auto& b : border) b = static_cast<std::uint8_t>(next() >> 24);
+    x = frameSeed;
+    std::vector<std::uint32_t> words(FRAME_WORDS);
+    for (auto& w : words) w = next() & 0x3f3f3f3fu;  // the three channels and the fourth field
+    std::vector<std::uint16_t> screen(SCREEN_W * SCREEN_H);
+    const Target16 target{screen.data(), SCREEN_W, SCREEN_H, SCREEN_W * 2};
+    draw_border(target, std::span<const std::uint8_t, BORDER_BYTES>(border.data(), BORDER_BYTES));
+    draw_frame(target, words.data());
+    return screen;
+}
+
+// The frame converted from its structure (the border once, then only the
+// frame's pixels) gives the bytes of converting every pixel of the screen,
+// at every scale, for one frame and for the next one written over it: a
+// block at the wrong place, a row not repeated or a stale band shows as a
+// byte that differs.
+TEST(Y4mFrame, EqualsTheWholeScreensConversionAtEveryScale) {
+    const std::vector<std::uint16_t> first = noisy_screen(1), second = noisy_screen(2);
+    for (std::int32_t scale = 1; scale <= RECORD_SCALE_MAX; ++scale) {
+        SCOPED_TRACE(scale);
+        Y4mFrame frame(ScreenPixels(first.data(), first.size()), scale);
+        for (const auto* screen : {&first, &second}) {
+            const std::int32_t w = SCREEN_W * scale, h = SCREEN_H * scale;
+            std::vector<std::uint16_t> large(static_cast<std::size_t>(w) * h);
+            enlarge_rgb565(*screen, SCREEN_W, SCREEN_H, scale, large.data());
+            std::vector<std::uint8_t> want(6 + static_cast<std::size_t>(w) * h * 3 / 2);
+            std::memcpy(want.data(), "FRAME\n", 6);
+            y4m_convert(large, w, h, want.data() + 6);
+            frame.set_frame(ScreenPixels(screen->data(), screen->size()));
+            const auto got = frame.bytes();
+            ASSERT_EQ(got.size(), want.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), want.begin()));
+        }
+    }
+    // At scale 1 the writer of old, pixel by pixel, writes the same bytes.
+    const std::string path = fresh_dir("y4m") + "/f.y4m";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(y4m_write_frame(f, ScreenPixels(second.data(), second.size())));
+    std::fclose(f);
+    Y4mFrame frame(ScreenPixels(first.data(), first.size()), 1);
+    frame.set_frame(ScreenPixels(second.data(), second.size()));
+    std::ifstream in(path, std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(std::string(frame.bytes().begin(), frame.bytes().end()) == old);
+}
+
+// Every source pixel becomes an N x N block, nothing else.
+TEST(EnlargeRgb565, EachPixelAnNByNBlock) {
+    const std::vector<std::uint16_t> source = {1, 2, 3, 4, 5, 6};  // 3 x 2
+    for (std::int32_t n : {1, 2, 3, 6}) {
+        std::vector<std::uint16_t> out(source.size() * n * n, 0xffff);
+        enlarge_rgb565(source, 3, 2, n, out.data());
+        for (std::int32_t y = 0; y < 2 * n; ++y)
+            for (std::int32_t x = 0; x < 3 * n; ++x)
+                ASSERT_EQ(out[static_cast<std::size_t>(y * 3 * n + x)],
+                          source[static_cast<std::size_t>(y / n * 3 + x / n)])
+                    << n << " at " << x << "," << y;
+    }
+}
+
+// The chapters of a span: the part playing at its first frame from 0, the
+// later parts from their first frames, none past the end, in frames of 1/fps.
+TEST(Chapters, CoverTheSpanFromEachPartsFirstFrame) {
+    // Parts 0..8 starting at frames 0, 10, 20, ... 80 of a 90-frame run.
+    std::vector<std::int64_t> firsts;
+    for (std::int64_t k = 0; k < 9; ++k) firsts.push_back(10 * k);
+    const auto chapter = [](std::int64_t start, std::int64_t end, int part) {
+        return "[CHAPTER]\nTIMEBASE=1/10\nSTART=" + std::to_string(start) + "\nEND=" + std::to_string(end) +
+               "\ntitle=" + SHOW_PARTS[static_cast<std::size_t>(part)].title + "\n";
+    };
+    const struct {
+        std::int64_t first, end;
+        std::string want;
+    } cases[] = {
+        {0, 25, chapter(0, 10, 0) + chapter(10, 20, 1) + chapter(20, 25, 2)},
+        {15, 30, chapter(0, 5, 1) + chapter(5, 15, 2)},  // starts inside part 1; part 3 begins at the end
+        {20, 21, chapter(0, 1, 2)},
+        {85, 90, chapter(0, 5, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(chapters_metadata(firsts, c.first, c.end, 10), ";FFMETADATA1\n" + c.want);
+    }
+    // A part that never comes (the run ended first) and a part that got no
+    // frame of its own (a skip over it) give no chapter.
+    std::vector<std::int64_t> skipped = firsts;
+    skipped[2] = skipped[3] = 30;
+    skipped[8] = 90;
+    EXPECT_EQ(chapters_metadata(skipped, 0, 90, 10),
+              ";FFMETADATA1\n" + chapter(0, 10, 0) + chapter(10, 30, 1) + chapter(30, 40, 3) + chapter(40, 50, 4) +
+                  chapter(50, 60, 5) + chapter(60, 70, 6) + chapter(70, 90, 7));
 }
 
 }  // namespace

@@ -417,7 +417,8 @@ TEST_F(Recorder, Mp4HoldsTheVideoAndTheSound) {
                   .c_str(),
               nullptr);
     });
-    EXPECT_EQ(p.output, "codec_type=video\nwidth=640\nheight=400\ncodec_type=audio\n");
+    // The chapters come as a text track of their own.
+    EXPECT_EQ(p.output, "codec_type=video\nwidth=640\nheight=400\ncodec_type=audio\ncodec_type=data\n");
     // Neither the sound written for ffmpeg nor any temporary is left behind.
     EXPECT_EQ(listing(dir), std::vector<std::string>{"show.mp4"});
 }
@@ -834,6 +835,176 @@ TEST_F(Recorder, TemporariesSwappedForLinksMidRunAreRefused) {
         expect_untouched(dir + "/victim");
         EXPECT_EQ(listing(dir), (std::vector<std::string>{out, "victim"}));
     }
+}
+
+// Standard output of a shell command.
+std::string shell_output(const std::string& command) {
+    return run_in_child([&] { execl("/bin/sh", "sh", "-c", command.c_str(), nullptr); }).output;
+}
+
+// The planes of a YUV4MPEG2 stream one frame after another, without the
+// header and the FRAME lines.
+std::string y4m_planes(const std::string& y4m, std::size_t frameBytes) {
+    std::string planes;
+    for (std::size_t at = y4m.find('\n') + 1; at + 6 + frameBytes <= y4m.size(); at += 6 + frameBytes)
+        planes.append(y4m, at + 6, frameBytes);
+    return planes;
+}
+
+// A picture of w x h samples of one byte (a plane) or of three (an RGB
+// picture): whether big is small with each sample an n x n block.
+bool enlarged(const std::string& small, const std::string& big, int w, int h, int bytes, int n) {
+    if (small.size() != static_cast<std::size_t>(w) * h * bytes || big.size() != small.size() * n * n) return false;
+    for (int y = 0; y < h * n; ++y)
+        for (int x = 0; x < w * n; ++x)
+            if (big.compare((static_cast<std::size_t>(y) * w * n + x) * bytes, bytes, small,
+                            (static_cast<std::size_t>(y / n) * w + x / n) * bytes, bytes) != 0)
+                return false;
+    return true;
+}
+
+// --scale 2 next to a run at scale 1, over 24.5 to 25.5 s (across the start
+// of the credits): the video, the PNG and the lossless archive enlarged by
+// whole pixels, the archive decoding to the video's frames and the sound's
+// samples exactly, and both encoded files with a chapter at each part of the
+// show that the span reaches.
+TEST_F(Recorder, ScaleArchiveAndChapters) {
+    if (!tool_installed("ffmpeg") || !tool_installed("ffprobe") || !tool_installed("pngtopnm"))
+        GTEST_SKIP() << "ffmpeg or netpbm not installed";
+    const std::string dir = fresh_dir("scale");
+    const std::vector<std::string> span = {"--fps", "10", "--from", "24.5", "--to", "25.5", "--png-at", "25"};
+    const auto with = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), span.begin(), span.end());
+        return more;
+    };
+    expect_clean(record(with({"--video", dir + "/v1.y4m", "--png-dir", dir + "/1"})));
+    expect_clean(record(with({"--scale", "2", "--video", dir + "/v2.y4m", "--audio", dir + "/a.wav", "--archive",
+                              dir + "/a.mkv", "--mp4", dir + "/a.mp4", "--png-dir", dir + "/2"})));
+
+    // The video: 1280x800, each sample of each plane a 2x2 block.
+    const std::string v1 = read_file(dir + "/v1.y4m"), v2 = read_file(dir + "/v2.y4m");
+    EXPECT_EQ(v2.substr(0, v2.find('\n')), "YUV4MPEG2 W1280 H800 F10:1 Ip A1:1 C420jpeg");
+    constexpr std::size_t SMALL = 640 * 400 * 3 / 2, LARGE = 4 * SMALL;
+    const std::string p1 = y4m_planes(v1, SMALL), p2 = y4m_planes(v2, LARGE);
+    ASSERT_EQ(p1.size(), 10 * SMALL);
+    ASSERT_EQ(p2.size(), 10 * LARGE);
+    for (std::size_t k = 0; k < 10; ++k) {
+        const std::size_t a = k * SMALL, b = k * LARGE;
+        EXPECT_TRUE(enlarged(p1.substr(a, 640 * 400), p2.substr(b, 4 * 640 * 400), 640, 400, 1, 2)) << "Y " << k;
+        EXPECT_TRUE(enlarged(p1.substr(a + 640 * 400, 320 * 200), p2.substr(b + 4 * 640 * 400, 4 * 320 * 200), 320,
+                             200, 1, 2))
+            << "U " << k;
+        EXPECT_TRUE(enlarged(p1.substr(a + 640 * 400 + 320 * 200, 320 * 200),
+                             p2.substr(b + 4 * 640 * 400 + 4 * 320 * 200, 4 * 320 * 200), 320, 200, 1, 2))
+            << "V " << k;
+    }
+
+    // The PNG: each pixel a 2x2 block.
+    const auto rgb_of = [](const std::string& png, int w, int h) {
+        const std::string pnm = shell_output("pngtopnm " + png);
+        const std::string header = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        return pnm.rfind(header, 0) == 0 ? pnm.substr(header.size()) : std::string();
+    };
+    EXPECT_TRUE(enlarged(rgb_of(dir + "/1/shot-025000.png", 640, 400), rgb_of(dir + "/2/shot-025000.png", 1280, 800),
+                         640, 400, 3, 2));
+
+    // The archive decodes to the video's frames and the sound's samples.
+    EXPECT_TRUE(shell_output("ffmpeg -v error -i " + dir + "/a.mkv -map 0:v -f rawvideo -pix_fmt yuv420p -") == p2);
+    EXPECT_TRUE(shell_output("ffmpeg -v error -i " + dir + "/a.mkv -map 0:a -f s16le -") ==
+                read_file(dir + "/a.wav").substr(44));
+    EXPECT_EQ(shell_output("ffprobe -v error -of csv=p=0 -show_entries stream=codec_name,width,height " + dir +
+                           "/a.mkv"),
+              "ffv1,1280,800\nflac\n");
+
+    // The chapters: the backdrop's part for the first half second, the
+    // credits from 25 s.
+    for (const char* file : {"/a.mp4", "/a.mkv"}) {
+        EXPECT_EQ(shell_output("ffprobe -v error -of csv=p=0 -show_entries chapter=start_time,end_time:"
+                               "chapter_tags=title " +
+                               dir + file),
+                  "0.000000,0.500000,Backdrop and twirls\n0.500000,1.000000,Credits\n")
+            << file;
+    }
+}
+
+// Where no display can be opened, scripts/run says so in one line and
+// records the show instead: to an MP4 with ffmpeg, leaving no video of an
+// earlier run without it behind; and without ffmpeg (a PATH without it) to
+// YUV4MPEG2 and WAV, removing an earlier MP4. The player's own line for the
+// missing display is not shown.
+TEST_F(Recorder, RunScriptRecordsWhereThereIsNoDisplay) {
+    if (access((binary_dir() + "/sixbit").c_str(), X_OK) != 0) GTEST_SKIP() << "no player in " << binary_dir();
+    if (!tool_installed("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+    // A PATH of the commands the script needs, without ffmpeg.
+    const std::string bin = fresh_dir("bin");
+    for (const char* tool : {"bash", "dirname", "mktemp", "rm", "tee", "grep"}) {
+        const std::string found = shell_output(std::string("command -v ") + tool);
+        ASSERT_FALSE(found.empty()) << tool;
+        std::filesystem::create_symlink(found.substr(0, found.size() - 1), bin + "/" + tool);
+    }
+    const struct {
+        bool ffmpeg;
+        std::vector<std::string> before, after;  // besides the program files
+        const char* last;
+    } cases[] = {
+        {true, {"sixbit.wav", "sixbit.y4m"}, {"sixbit.mp4"}, "sixbit: the show is in BUILD/sixbit.mp4\n"},
+        {false, {"sixbit.mp4"}, {"sixbit.wav", "sixbit.y4m"},
+         "sixbit: the show is in BUILD/sixbit.y4m, its sound in BUILD/sixbit.wav (ffmpeg, which would make one MP4 "
+         "file of them, could not be installed)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ffmpeg ? "with ffmpeg" : "without ffmpeg");
+        const std::string build = fresh_dir("run");
+        for (const char* f : {"sixbit", "sixbit-record", "assets"})
+            std::filesystem::create_symlink(binary_dir() + "/" + f, build + "/" + f);
+        for (const std::string& f : c.before) write_file(build + "/" + f, "old");
+        const ChildResult r = run_in_child([&] {
+            dup2(1, 2);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            setenv("SIXBIT_RUN_BUILD", build.c_str(), 1);
+            setenv("SIXBIT_RUN_RECORD_TO", "0.5", 1);
+            if (!c.ffmpeg) setenv("PATH", bin.c_str(), 1);
+            const std::string script = source_dir() + "/scripts/run";
+            execl(script.c_str(), script.c_str(), "-nosound", nullptr);
+        });
+        EXPECT_EQ(r.exitStatus, 0) << r.output;
+        EXPECT_EQ(r.output.rfind("sixbit: no graphical display here, so the show is recorded to a video file "
+                                 "instead.\n",
+                                 0),
+                  0u)
+            << r.output;
+        EXPECT_EQ(r.output.find("Fatal Error"), std::string::npos) << r.output;
+        std::string last = c.last;
+        for (std::size_t at; (at = last.find("BUILD")) != std::string::npos;) last.replace(at, 5, build);
+        EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), last.size())), last) << r.output;
+        std::vector<std::string> files = {"assets", "sixbit", "sixbit-record"};
+        files.insert(files.end(), c.after.begin(), c.after.end());
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> top;
+        for (const auto& e : std::filesystem::directory_iterator(build)) top.push_back(e.path().filename().string());
+        std::sort(top.begin(), top.end());
+        EXPECT_EQ(top, files);
+        for (const std::string& f : c.after) EXPECT_GT(std::filesystem::file_size(build + "/" + f), 1000u) << f;
+    }
+}
+
+// On a terminal (here a pseudo-terminal of script(1)) the progress line
+// stands for the show's "." lines, which would scroll it away; to a pipe the
+// same span prints them, one a frame from 135 s.
+TEST_F(Recorder, OnATerminalOneProgressLineAndNoDots) {
+    if (!tool_installed("script")) GTEST_SKIP() << "script(1) not installed";
+    const std::string args = " --fps 10 --from 134 --to 137 --video /dev/null";
+    const std::string terminal = shell_output("cd " + ASSETS + " && script -qec '" + RECORDER + args + "' /dev/null");
+    EXPECT_EQ(terminal.find("\n.\r\n"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\r[########################################] 100%  frame 1370/1370"), std::string::npos)
+        << terminal;
+    EXPECT_NE(terminal.find("1370 Frames rendered in 137.000000 secs.\r\n"), std::string::npos) << terminal;
+    const Recording piped = record({"--fps", "10", "--from", "134", "--to", "137", "--video", "/dev/null"});
+    expect_clean(piped);
+    EXPECT_EQ(count_lines(piped.out, "."), 20);
+    EXPECT_EQ(piped.err.find('\r'), std::string::npos);
 }
 
 }  // namespace

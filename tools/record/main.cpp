@@ -2,6 +2,7 @@
 // written to files: the screen as video, PNG shots and frame hashes, the sound
 // as WAV, both muxed by ffmpeg on request, and the player's final report.
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,6 +36,7 @@
 #include "tools/common/cli.h"
 #include "tools/common/asset_folder.h"
 #include "tools/common/output_files.h"
+#include "tools/record/chapters.h"
 #include "tools/record/capture.h"
 #include "tools/record/options.h"
 #include "tools/record/show_sheet.h"
@@ -50,15 +52,27 @@ std::array<std::uint8_t, SOUND_BYTES> soundBytes;
 // Standard output when --video or --audio is "-"; the lines printed on
 // standard output otherwise go to standard error instead.
 std::FILE* dataOut = nullptr;
-// --mp4: ffmpeg muxing the video it reads on a pipe with a WAV file.
+// --mp4 and --archive: one ffmpeg encoding the video it reads on a pipe and
+// the sound of a WAV file into each.
+struct Encoded {
+    std::string name;  // the file as the user named it
+    std::string path;  // where ffmpeg writes it
+    bool archive;      // --archive, or else --mp4
+};
 struct Muxer {
-    std::FILE* pipe = nullptr;  // the YUV4MPEG2 stream ffmpeg reads
+    std::FILE* pipe = nullptr;     // the YUV4MPEG2 stream ffmpeg reads
     pid_t pid = 0;
-    std::string name;           // the MP4 as the user named it
-    std::string path;           // where ffmpeg writes it
-    std::string log;            // ffmpeg's standard error
+    std::vector<Encoded> outputs;  // the MP4 first, then the archive
+    std::string log;               // ffmpeg's standard error
 };
 Muxer muxer;
+
+// The outputs' names as messages give them: "a.mp4" or "a.mp4 and b.mkv".
+std::string muxer_names() {
+    std::string names;
+    for (const Encoded& e : muxer.outputs) names += (names.empty() ? "" : " and ") + e.name;
+    return names;
+}
 
 [[noreturn]] void usage_error(const std::string& message) { usage_exit("sixbit-record", message); }
 [[noreturn]] void run_error(const std::string& message) { fail_exit("sixbit-record", message); }
@@ -90,8 +104,9 @@ void relay_ffmpeg_log() {
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
         std::fclose(f);
     }
-    for (std::size_t at = 0; (at = text.find(muxer.path, at)) != std::string::npos; at += muxer.name.size())
-        text.replace(at, muxer.path.size(), muxer.name);
+    for (const Encoded& e : muxer.outputs)
+        for (std::size_t at = 0; (at = text.find(e.path, at)) != std::string::npos; at += e.name.size())
+            text.replace(at, e.path.size(), e.name);
     std::fputs(text.c_str(), stderr);
 }
 
@@ -166,10 +181,12 @@ std::string shot_path(const RecordOptions& opt, std::int32_t ms) {
 }
 
 // The container ffmpeg writes for a file name: the one its extension names
-// (muxer.path leads to a descriptor and has none), MP4 without one.
-std::string ffmpeg_format(const std::string& name) {
+// (the path ffmpeg is given leads to a descriptor and has none), the
+// output's own container without one.
+std::string ffmpeg_format(const std::string& name, const char* fallback) {
     const std::size_t slash = name.rfind('/'), dot = name.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size()) return "mp4";
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot + 1 == name.size())
+        return fallback;
     std::string ext = name.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const struct {
@@ -181,25 +198,94 @@ std::string ffmpeg_format(const std::string& name) {
     return ext;
 }
 
-// ffmpeg reading the YUV4MPEG2 stream on its standard input and the WAV
-// file, writing muxer.path, its messages kept in muxer.log.
-void start_ffmpeg(const std::string& audio) {
-    int fds[2];
-    if (pipe(fds) != 0) run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+// Where ffmpeg writes: each output's temporary, and its messages in a
+// scratch file beside the first output.
+void ffmpeg_targets() {
+    std::string error;
+    for (Encoded& e : muxer.outputs)
+        if (!output_begin(e.name, e.path, error)) run_error(error);
+    if (!output_scratch(muxer.outputs.front().name, ".log", muxer.log, error)) run_error(error);
+}
+
+// The encoder's threads: x264's own choice, one and a half per processor the
+// recorder may run on (a taskset narrows it), given explicitly so that the
+// two outputs of one run share the same count.
+int encoder_threads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int cpus = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::max(1, cpus * 3 / 2);
+}
+
+// The MP4: H.264 and AAC. The settings were chosen by measuring the whole
+// show on two cores against the lossless frames (scripts/bench-capture;
+// docs/recording.md has the figures). The frame is made of sharp 4x2
+// blocks: x264's veryfast preset with 4x4 transforms only (8x8 ones spread
+// the blocks' edges; without them the file is smaller, sharper and faster to
+// make), no P-frame sub-partitions, the diamond search, no deblocking filter
+// (which only blurs the blocks' edges) and no weighted prediction (which
+// saves nothing here); five B-frames in a fixed pattern and a lookahead of
+// five frames, which take a fifth off the time for 0.3 dB; at CRF 16: about
+// 39.4 dB PSNR in about 175 MB for the whole show, in under three times the
+// time of x264's fastest preset. Without 8x8 transforms the stream is of
+// the Main profile, which every decoder plays. BT.601 limited range, as the
+// YUV4MPEG2 stream is converted, tagged so that a player does not assume
+// BT.709 for a large picture; the index at the front, for playing while
+// downloading. AAC at 192 kb/s adds no peak of its
+// own to the sound.
+void add_mp4_args(std::vector<std::string>& args, const std::string& name, const std::string& path) {
+    args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map_chapters", "2",
+                             "-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
+                             "-x264-params",
+                             "partitions=i4x4:8x8dct=0:me=dia:no-deblock=1:weightp=0:bframes=5:b-adapt=0:"
+                             "rc-lookahead=5",
+                             "-threads", std::to_string(encoder_threads()), "-pix_fmt", "yuv420p",
+                             "-colorspace", "smpte170m", "-color_primaries", "bt709", "-color_trc", "bt709",
+                             "-color_range", "tv", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart",
+                             "-shortest", "-f", ffmpeg_format(name, "mp4"), path});
+}
+
+// The archive: FFV1 version 3, every frame a key frame with checksummed
+// slices, and FLAC, in Matroska; smaller and faster than lossless H.264 here
+// (docs/recording.md).
+void add_archive_args(std::vector<std::string>& args, const std::string& name, const std::string& path) {
+    args.insert(args.end(), {"-map", "0:v", "-map", "1:a", "-map_chapters", "2", "-c:v", "ffv1", "-level", "3",
+                             "-g", "1", "-coder", "1", "-context", "1", "-slices", "4", "-slicecrc", "1",
+                             "-threads", std::to_string(encoder_threads()), "-c:a", "flac", "-shortest",
+                             "-f", ffmpeg_format(name, "matroska"), path});
+}
+
+// ffmpeg reading the YUV4MPEG2 stream on its standard input, the WAV file
+// and the chapters from a pipe it inherits at the pipe's own number (the
+// outputs' descriptors are inherited at theirs, so none is moved), writing
+// each output, its messages kept in muxer.log.
+void start_ffmpeg(const std::string& audio, const std::string& chapters) {
+    int fds[2], meta[2];
+    if (pipe(fds) != 0 || pipe(meta) != 0) run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    // The chapters are a few hundred bytes: the pipe holds them whole.
+    if (write(meta[1], chapters.data(), chapters.size()) != static_cast<ssize_t>(chapters.size()))
+        run_error(std::string("cannot start ffmpeg: ") + std::strerror(errno));
+    close(meta[1]);
+    // A megabyte of pipe (the most an unprivileged process may ask for)
+    // holds more than two frames, so that the recorder renders the next
+    // while ffmpeg reads the last.
+    fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
     posix_spawn_file_actions_addopen(&actions, 2, muxer.log.c_str(), O_WRONLY | O_TRUNC, 0600);
     std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
                                      "-f", "yuv4mpegpipe", "-i", "pipe:0", "-i", audio,
-                                     "-pix_fmt", "yuv420p", "-shortest", "-f", ffmpeg_format(muxer.name), muxer.path};
+                                     "-f", "ffmetadata", "-i", "pipe:" + std::to_string(meta[0])};
+    for (const Encoded& e : muxer.outputs) (e.archive ? add_archive_args : add_mp4_args)(args, e.name, e.path);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     const int rc = posix_spawnp(&muxer.pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
+    close(meta[0]);
     if (rc != 0) run_error(std::string("cannot start ffmpeg: ") + std::strerror(rc));
     outputs_set_writer(muxer.pid);
     muxer.pipe = fdopen(fds[1], "wb");
@@ -227,10 +313,15 @@ void write_audio(const Sink& out, std::int32_t fps, std::int64_t first, std::int
     }
 }
 
+// Whether the progress bar is drawn: on a terminal, unless the hash lines
+// scroll through the same one.
+bool hashesOnTerminal = false;
+bool progress_shown() { return isatty(2) && !hashesOnTerminal; }
+
 // A bar redrawn in place on a terminal; nothing when standard error is a file
 // or a pipe, where a hundred carriage returns would only clutter it.
 void progress(std::int64_t k, std::int64_t total, double wallSeconds) {
-    static const bool terminal = isatty(2);
+    static const bool terminal = progress_shown();
     static int shown = -1;
     if (!terminal) return;
     const int percent = total ? static_cast<int>(k * 100 / total) : 100;
@@ -250,6 +341,9 @@ void progress(std::int64_t k, std::int64_t total, double wallSeconds) {
 struct FramePlan {
     std::int64_t firstOut = -1;  // the first frame at or after --from, or -1
     ShowResult run{};            // frames drawn and the demo time reached
+    // For each part of the show, the first frame drawn at or after its start
+    // (the frame count when none is): where the chapters begin.
+    std::vector<std::int64_t> partFirstFrame;
 };
 
 FramePlan plan_frames(const RecordOptions& opt, const ShowConfig& config) {
@@ -259,9 +353,12 @@ FramePlan plan_frames(const RecordOptions& opt, const ShowConfig& config) {
             : MemoryBackend(o.fps, o.skipAtMs, false), fromUs_(std::int64_t{o.fromMs} * 1000) {}
         void present(const std::uint32_t* words, std::int32_t t) override {
             if (firstOut < 0 && t >= fromUs_) firstOut = frames();
+            for (; parts.size() < SHOW_PARTS.size() && t >= std::int64_t{SHOW_PARTS[parts.size()].startMs} * 1000;)
+                parts.push_back(frames());
             MemoryBackend::present(words, t);
         }
         std::int64_t firstOut = -1;
+        std::vector<std::int64_t> parts;
 
     private:
         std::int64_t fromUs_;
@@ -275,6 +372,8 @@ FramePlan plan_frames(const RecordOptions& opt, const ShowConfig& config) {
     FramePlan plan;
     plan.run = show_run(planner, nothing, quiet);
     plan.firstOut = planner.firstOut;
+    plan.partFirstFrame = planner.parts;
+    plan.partFirstFrame.resize(SHOW_PARTS.size(), plan.run.frames);
     timing_reset();
     return plan;
 }
@@ -308,12 +407,18 @@ public:
     }
 
 private:
-    bool wants_sound() const { return !opt_.audio.empty() || !opt_.mp4.empty(); }
+    bool wants_sound() const { return !opt_.audio.empty() || !opt_.mp4.empty() || !opt_.archive.empty(); }
     void write_hashes(const std::uint32_t* words, std::int32_t t) const;
+    void write_shot(const Sink& shot);
+    void mute_dots();
+    void unmute_dots();
 
     const RecordOptions& opt_;
     const FramePlan& plan_;
     Sink video_;
+    std::optional<Y4mFrame> y4m_;        // the video frame, for --video and ffmpeg
+    std::vector<std::uint16_t> large_;  // the screen enlarged, for shots at a scale
+    int terminal_ = -1;                 // standard output while the dots are muted
     std::optional<ShowSheet> sheet_;
     std::size_t nextShot_ = 0;
     std::string failure_;
@@ -333,27 +438,68 @@ void Recorder::start_audio() {
         write_audio(audio, opt_.fps, plan_.firstOut, plan_.run.frames);
         close_output(audio);
     }
-    if (!opt_.mp4.empty()) {
+    if (!opt_.mp4.empty()) muxer.outputs.push_back({opt_.mp4, "", false});
+    if (!opt_.archive.empty()) muxer.outputs.push_back({opt_.archive, "", true});
+    if (!muxer.outputs.empty()) {
         // ffmpeg reads the sound from a scratch file of its own, which goes
-        // when the MP4 is complete; a failure there is the MP4's.
+        // when the outputs are complete; a failure there is theirs.
+        const std::string& first = muxer.outputs.front().name;
         std::string wav, error;
-        muxer.name = opt_.mp4;
-        if (!output_scratch(opt_.mp4, ".wav", wav, error) || !output_scratch(opt_.mp4, ".log", muxer.log, error))
-            run_error(error);
+        if (!output_scratch(first, ".wav", wav, error)) run_error(error);
         std::FILE* f = std::fopen(wav.c_str(), "wb");
-        if (!f) write_error(opt_.mp4);
-        Sink scratch{f, opt_.mp4};
+        if (!f) write_error(first);
+        Sink scratch{f, first};
         write_audio(scratch, opt_.fps, plan_.firstOut, plan_.run.frames);
         close_output(scratch);
-        if (!output_begin(opt_.mp4, muxer.path, error)) run_error(error);
-        start_ffmpeg(wav);
-        y4m_write_header(muxer.pipe, opt_.fps);
+        ffmpeg_targets();
+        start_ffmpeg(wav, chapters_metadata(plan_.partFirstFrame, plan_.firstOut, plan_.run.frames, opt_.fps));
+        y4m_write_header(muxer.pipe, opt_.fps, opt_.scale);
     }
     if (!opt_.video.empty()) {
         video_ = open_output(opt_.video);
-        y4m_write_header(video_.file, opt_.fps);
+        y4m_write_header(video_.file, opt_.fps, opt_.scale);
     }
+    // The border is converted here, once, from the screen open_video drew.
+    if (video_.file || muxer.pipe) y4m_.emplace(screen(), opt_.scale);
+    if (opt_.scale > 1 && !opt_.pngAtMs.empty())
+        large_.resize(static_cast<std::size_t>(SCREEN_W * SCREEN_H) * opt_.scale * opt_.scale);
+    mute_dots();
     wallStart_ = std::chrono::steady_clock::now();
+}
+
+// On a terminal the progress line stands for the show's "." lines (a dot a
+// frame for twenty seconds would scroll it away): standard output goes to
+// /dev/null while the show plays, unless it carries the hash lines. A pipe or
+// a file gets every line, as the player prints them.
+void Recorder::mute_dots() {
+    if (opt_.hashes || !isatty(1)) return;
+    std::fflush(stdout);
+    terminal_ = dup(1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (terminal_ < 0 || null < 0 || dup2(null, 1) < 0) write_error("standard output");
+    ::close(null);
+}
+
+// Before the report, and before a fatal error's line.
+void Recorder::unmute_dots() {
+    if (terminal_ < 0) return;
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    dup2(terminal_, 1);
+    ::close(terminal_);
+    terminal_ = -1;
+}
+
+void Recorder::write_shot(const Sink& shot) {
+    errno = 0;
+    bool written;
+    if (large_.empty()) {
+        written = png_write_screen(shot.file, screen());
+    } else {
+        enlarge_rgb565(screen(), SCREEN_W, SCREEN_H, opt_.scale, large_.data());
+        written = png_write_rgb565(shot.file, large_, SCREEN_W * opt_.scale, SCREEN_H * opt_.scale);
+    }
+    if (!written) write_error(shot.name);
 }
 
 void Recorder::write_hashes(const std::uint32_t* words, std::int32_t t) const {
@@ -372,11 +518,12 @@ void Recorder::present(const std::uint32_t* words, std::int32_t t) {
     MemoryBackend::present(words, t);
     if (k >= plan_.firstOut) {
         if (sheet_) sheet_->add(t, screen());
-        if (video_.file && (!y4m_write_frame(video_.file, screen()) || std::ferror(video_.file)))
+        if (y4m_) y4m_->set_frame(screen());
+        if (video_.file && (!y4m_write_frame(video_.file, *y4m_) || std::ferror(video_.file)))
             write_error(video_.name);
-        if (muxer.pipe && !y4m_write_frame(muxer.pipe, screen())) {
+        if (muxer.pipe && !y4m_write_frame(muxer.pipe, *y4m_)) {
             wait_ffmpeg();
-            run_error("ffmpeg could not write " + muxer.name);
+            run_error("ffmpeg could not write " + muxer_names());
         }
         if (opt_.hashes) write_hashes(words, t);
     }
@@ -384,24 +531,24 @@ void Recorder::present(const std::uint32_t* words, std::int32_t t) {
     check_stdout();
     for (; nextShot_ < opt_.pngAtMs.size() && std::int64_t{opt_.pngAtMs[nextShot_]} * 1000 <= t; ++nextShot_) {
         Sink shot = open_output(shot_path(opt_, opt_.pngAtMs[nextShot_]));
-        errno = 0;
-        if (!png_write_screen(shot.file, screen())) write_error(shot.name);
+        write_shot(shot);
         close_output(shot);
     }
     progress(k + 1, plan_.run.frames, wall_seconds());
 }
 
 void Recorder::close() {
+    unmute_dots();
     if (video_.file && !close_stream(video_.file) && failure_.empty())
         failure_ = "cannot write " + video_.name + ": " + std::strerror(errno);
     video_.file = nullptr;
     const bool muxed = wait_ffmpeg();
-    if (!muxed && failure_.empty()) failure_ = "ffmpeg could not write " + muxer.name;
+    if (!muxed && failure_.empty()) failure_ = "ffmpeg could not write " + muxer_names();
     std::fflush(stdout);
 }
 
 void Recorder::finish() {
-    if (isatty(2)) std::fputc('\n', stderr);
+    if (progress_shown()) std::fputc('\n', stderr);
     if (!failure_.empty()) run_error(failure_);
     if (sheet_) {
         Sink sheet = open_output(opt_.sheet);
@@ -424,6 +571,7 @@ void refuse_shared_outputs(const RecordOptions& opt) {
     if (!opt.video.empty()) outputs.push_back({"--video", opt.video});
     if (!opt.audio.empty()) outputs.push_back({"--audio", opt.audio});
     if (!opt.mp4.empty()) outputs.push_back({"--mp4", opt.mp4});
+    if (!opt.archive.empty()) outputs.push_back({"--archive", opt.archive});
     if (!opt.sheet.empty()) outputs.push_back({"--sheet", opt.sheet});
     for (const std::int32_t ms : opt.pngAtMs) outputs.push_back({"--png-at", shot_path(opt, ms)});
     // Standard output by another name is standard output, which the report
@@ -488,8 +636,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     refuse_shared_outputs(opt);
-    if (!opt.mp4.empty() && !on_path("ffmpeg"))
-        usage_error("--mp4 needs ffmpeg, which is not installed here; write --video and --audio and mux them "
+    hashesOnTerminal = opt.hashes && isatty(1);
+    if ((!opt.mp4.empty() || !opt.archive.empty()) && !on_path("ffmpeg"))
+        usage_error(std::string(opt.mp4.empty() ? "--archive" : "--mp4") +
+                    " needs ffmpeg, which is not installed here; write --video and --audio and mux them "
                     "with any tool that reads YUV4MPEG2 and WAV");
 
     // The show ends at 185 s, or where the recording stops (--to).

@@ -11,6 +11,7 @@
 
 #include "bitmap/slots.h"
 #include "tools/common/cli.h"
+#include "tools/record/capture.h"
 
 const char* const RECORD_USAGE =
     "Usage: sixbit-record [options]\n"
@@ -29,7 +30,14 @@ const char* const RECORD_USAGE =
     "                      - writes it to standard output\n"
     "  --audio FILE.wav    the sound track, 44100 Hz 16-bit mono, same span;\n"
     "                      - writes it to standard output\n"
-    "  --mp4 FILE          video and sound muxed by ffmpeg (needs ffmpeg)\n"
+    "  --mp4 FILE          video and sound encoded by ffmpeg (needs ffmpeg): H.264\n"
+    "                      (x264, CRF 16) and AAC at 192 kb/s, with a chapter at\n"
+    "                      each part of the show\n"
+    "  --archive FILE.mkv  the same without loss: FFV1 video and FLAC sound in\n"
+    "                      Matroska, decoding to the frames of --video exactly\n"
+    "  --scale N           --video, --mp4, --archive and --png-at enlarged by whole\n"
+    "                      pixels, each an N x N block; N from 1 to 6 (default 1;\n"
+    "                      3 gives 1920x1200, for video sites)\n"
     "  --png-at T1,T2,...  PNG screenshots of the screen at these demo seconds\n"
     "  --png-dir DIR       where the screenshots go (default .), as\n"
     "                      shot-SSSSSS.png with the requested time in ms\n"
@@ -149,12 +157,13 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             std::int32_t& ms = name == "--from" ? options.fromMs : options.toMs;
             if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
         } else if (name == "--video" || name == "--audio" || name == "--mp4" || name == "--png-dir" ||
-                   name == "--sheet") {
+                   name == "--sheet" || name == "--archive") {
             if (!takes_value()) return false;
             if (value.empty()) return bad("a file name");
             (name == "--video" ? options.video
              : name == "--audio" ? options.audio
              : name == "--mp4" ? options.mp4
+             : name == "--archive" ? options.archive
              : name == "--sheet" ? options.sheet
                                : options.pngDir) = value;
         } else if (name == "--sheet-every") {
@@ -165,6 +174,9 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
             if (!takes_value()) return false;
             auto& list = name == "--png-at" ? options.pngAtMs : options.skipAtMs;
             if (!parse_time_list(value, list)) return bad("a comma-separated list of seconds from 0 to 185");
+        } else if (name == "--scale") {
+            if (!takes_value()) return false;
+            if (!parse_whole(value, 1, RECORD_SCALE_MAX, options.scale)) return bad("a whole number from 1 to 6");
         } else if (name == "--hash-slot") {
             if (!takes_value()) return false;
             if (!parse_whole(value, SLOT_WORK_FIRST, SLOT_COUNT - 1, options.hashSlot))
@@ -182,6 +194,10 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
     }
     if (options.mp4 == "-") {
         error = "--mp4 -: an MP4 file cannot be streamed to standard output; write --video - instead";
+        return false;
+    }
+    if (options.archive == "-") {
+        error = "--archive -: a Matroska file cannot be streamed to standard output; write --video - instead";
         return false;
     }
     if (options.hashSlot >= 0 && !options.hashes) {
@@ -205,7 +221,8 @@ std::string working_folder() {
 }
 
 void outputs_relative_to(const std::string& folder, RecordOptions& options) {
-    for (std::string* name : {&options.video, &options.audio, &options.mp4, &options.sheet, &options.pngDir}) {
+    for (std::string* name :
+         {&options.video, &options.audio, &options.mp4, &options.archive, &options.sheet, &options.pngDir}) {
         if (!name->empty() && *name != "-" && (*name)[0] != '/') *name = folder + "/" + *name;
     }
 }

@@ -11,7 +11,9 @@ struct RecordOptions {
     std::int32_t toMs = 185000;   // demo times from here on are not written
     std::string video;            // YUV4MPEG2 file, or empty
     std::string audio;            // WAV file, or empty
-    std::string mp4;              // muxed through ffmpeg, or empty
+    std::string mp4;              // encoded by ffmpeg, or empty
+    std::string archive;          // encoded losslessly by ffmpeg, or empty
+    std::int32_t scale = 1;       // whole-pixel enlargement of video and shots, 1..RECORD_SCALE_MAX
     std::vector<std::int32_t> pngAtMs;  // demo times of the screenshots, ascending
     std::string pngDir = ".";
     bool hashes = false;                // one hash line per written frame on stdout
