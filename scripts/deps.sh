@@ -62,7 +62,7 @@ ensure_armhf() {
 
 # The script's name, which starts each of its messages: check-arm for
 # scripts/check-arm.
-SCRIPT_NAME=$(basename "$0")
+SCRIPT_NAME=${0##*/}
 
 # A progress line: "check-arm: building ...".
 say() { echo "$SCRIPT_NAME: $*"; }
