@@ -55,8 +55,9 @@ SdlBackend::SdlBackend(const VideoOptions& video, bool sound) : video_(video) {
 
 std::uint32_t SdlBackend::ticks_ms() { return SDL_GetTicks(); }
 void SdlBackend::open_video() {
+    x11_guard_connection(false);
     video_init(video_);
-    x11_guard_connection();
+    x11_guard_connection(true);
 }
 void SdlBackend::open_audio() { audio_open(); }
 void SdlBackend::start_audio() { audio_start(); }

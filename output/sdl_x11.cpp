@@ -39,9 +39,9 @@ int on_error(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-void x11_guard_connection() {
+void x11_guard_connection(bool videoOpen) {
     char driver[32] = "";
-    if (!SDL_VideoDriverName(driver, sizeof driver) || std::strcmp(driver, "x11") != 0) return;
+    if (videoOpen && (!SDL_VideoDriverName(driver, sizeof driver) || std::strcmp(driver, "x11") != 0)) return;
     XSetIOErrorHandler(on_io_error);
     XSetErrorHandler(on_error);
 }
@@ -56,7 +56,7 @@ bool x11_connection_lost() { return lost; }
 
 #else
 
-void x11_guard_connection() {}
+void x11_guard_connection(bool) {}
 void x11_check_errors() {}
 bool x11_connection_lost() { return false; }
 

@@ -6,9 +6,12 @@
 // instead: one "Fatal Error:" line like every other fatal end.
 #pragma once
 
-// Installs the handlers once the video mode is set; nothing when SDL's video
-// driver is not x11.
-void x11_guard_connection();
+// Installs the handlers before SDL opens the display, so that an SDL that
+// keeps the handlers it found to put back at its shutdown (SDL2 under
+// sdl12-compat) puts back these, and again once the video mode is set, over
+// the ones classic SDL installs itself; the second call does nothing when
+// SDL's video driver is not x11.
+void x11_guard_connection(bool videoOpen);
 
 // A request the server refused: ends the run with its message. Called
 // outside Xlib (an X error handler must not make requests itself), once a
