@@ -18,20 +18,26 @@
 #include <string_view>
 
 #include "output/screen.h"
+#include "runtime/demo_state.h"
 #include "runtime/show.h"
 #include "script/flight.h"
 #include "script/timeline.h"
+#include "tools/common/cli.h"
 #include "web/web_backend.h"
 
 namespace {
 
+// Times are demo times of the show, up to its end at 185 s.
+constexpr std::int32_t SHOW_END_MS = (DEMO_LAST_US + 1) / 1000;
+
 // The page's query: ?nosound, ?at=S (the frame at S seconds, kept), ?t=S
 // (playing from S seconds), &fps=N (the fixed clock of ?at, ?t and seeks),
-// &flight (the 3D flight over fire shown, as the player's -flight),
-// &present=all (every frame on the fixed clock drawn, for measuring). Values
-// follow the recorder's rules: seconds from 0 to 185 with at most three
-// decimals, whole frames per second from 1 to 1000; any other value is
-// refused with a message on the page. Unknown names are ignored.
+// &flight (the 3D flight over fire shown, as the player's -flight), &hashes
+// (every frame's hash line, as sixbit-record --hashes) and &present=all
+// (every frame on the fixed clock drawn, for measuring). Values follow the
+// recorder's rules: seconds from 0 to 185 with at most three decimals, whole
+// frames per second from 1 to 1000; any other value is refused with a
+// message on the page. Unknown names are ignored.
 struct PageOptions {
     bool sound = true;
     bool still = false;      // ?at
@@ -41,46 +47,6 @@ struct PageOptions {
     bool presentAll = false;
     bool flight = false;     // ?flight: the 3D flight over fire shown, as the player's -flight
 };
-
-// Decimal seconds "26", "26.5", "0.125" as milliseconds, at most 185000: the
-// recorder's --from, --to and --png-at.
-bool parse_seconds(std::string_view text, std::int32_t& ms) {
-    std::int64_t whole = 0;
-    std::size_t i = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        whole = whole * 10 + (text[i] - '0');
-        if (whole > 185) return false;
-    }
-    if (i == 0) return false;
-    std::int64_t frac = 0;
-    int digits = 0;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (++digits > 3) return false;
-            frac = frac * 10 + (text[i] - '0');
-        }
-        if (digits == 0) return false;
-    }
-    if (i != text.size()) return false;
-    for (; digits < 3; ++digits) frac *= 10;
-    const std::int64_t total = whole * 1000 + frac;
-    if (total > 185000) return false;
-    ms = static_cast<std::int32_t>(total);
-    return true;
-}
-
-// A whole number from lo to hi: the recorder's --fps.
-bool parse_int(std::string_view text, std::int32_t lo, std::int32_t hi, std::int32_t& value) {
-    if (text.empty() || text.size() > 9) return false;
-    std::int32_t v = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) return false;
-    value = v;
-    return true;
-}
 
 // The query ("?a=1&b", the "?" optional) into options; false with the
 // page's message in error.
@@ -107,10 +73,10 @@ bool parse_page_options(std::string_view query, PageOptions& options, std::strin
             options.flight = true;
         } else if (name == "at" || name == "t") {
             std::int32_t& ms = name == "at" ? atMs : tMs;
-            if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
+            if (!parse_seconds(value, SHOW_END_MS, ms)) return bad("seconds from 0 to 185, at most three decimals");
             (name == "at" ? hasAt : hasT) = true;
         } else if (name == "fps") {
-            if (!parse_int(value, 1, 1000, options.fps)) return bad("a whole number of frames per second from 1 to 1000");
+            if (!parse_whole(value, 1, 1000, options.fps)) return bad("a whole number of frames per second from 1 to 1000");
         } else if (name == "present") {
             if (value != "all") return bad("all");
             options.presentAll = true;
@@ -247,7 +213,7 @@ EMSCRIPTEN_KEEPALIVE void web_run(int scale, int atMs, int pausedAtStart) {
     runStartMs = now_ms();
     script_install();
     paused = pausedAtStart != 0;
-    targetUs = std::clamp(atMs, 0, 185000) * 1000;
+    targetUs = std::clamp(atMs, 0, SHOW_END_MS) * 1000;
     backend.emplace(WebOptions{scale, options.fps, options.sound, !options.still, options.hashes, options.presentAll});
     ShowConfig config;  // no pacing: the animation frames pace the show
     // The timing rows on the wall clock, the fixed one's as the recorder's.

@@ -1,5 +1,6 @@
-// What the programs' command lines share: a whole number read from an
-// argument, and the two ways a tool stops on a problem.
+// What the programs' command lines share (the page's query too): a whole
+// number or a demo time read from an argument, and the two ways a tool stops
+// on a problem.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -9,6 +10,11 @@
 // else (no sign, no blanks): stored in value, true. Anything else leaves
 // value alone and gives false.
 bool parse_whole(std::string_view text, std::int32_t lo, std::int32_t hi, std::int32_t& value);
+
+// Decimal seconds "26", "26.5", "0.125" with at most three decimals, as
+// milliseconds from 0 to maxMs: stored in ms, true. Anything else leaves ms
+// alone and gives false.
+bool parse_seconds(std::string_view text, std::int32_t maxMs, std::int32_t& ms);
 
 // A bad command line: "<program>: <problem>" and "Try '<program> --help'."
 // on standard error, exit status 2.

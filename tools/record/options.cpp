@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "bitmap/slots.h"
+#include "runtime/demo_state.h"
 #include "tools/common/cli.h"
 #include "tools/record/capture.h"
 
@@ -65,32 +66,8 @@ const char* const RECORD_USAGE =
 
 namespace {
 
-// Decimal seconds "26", "26.5", "0.125" as milliseconds; at most 185000.
-bool parse_seconds(const std::string& text, std::int32_t& ms) {
-    std::int64_t whole = 0;
-    std::size_t i = 0;
-    if (text.empty()) return false;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        whole = whole * 10 + (text[i] - '0');
-        if (whole > 185) return false;
-    }
-    if (i == 0) return false;
-    std::int64_t frac = 0;
-    int digits = 0;
-    if (i < text.size() && text[i] == '.') {
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            if (++digits > 3) return false;
-            frac = frac * 10 + (text[i] - '0');
-        }
-        if (digits == 0) return false;
-    }
-    if (i != text.size()) return false;
-    for (; digits < 3; ++digits) frac *= 10;
-    const std::int64_t total = whole * 1000 + frac;
-    if (total > 185000) return false;
-    ms = static_cast<std::int32_t>(total);
-    return true;
-}
+// Times are demo times of the show, up to its end at 185 s.
+constexpr std::int32_t SHOW_END_MS = (DEMO_LAST_US + 1) / 1000;
 
 // "T1,T2,..." as ascending milliseconds (a time may repeat).
 bool parse_time_list(const std::string& text, std::vector<std::int32_t>& out) {
@@ -99,7 +76,7 @@ bool parse_time_list(const std::string& text, std::vector<std::int32_t>& out) {
     while (true) {
         const std::size_t comma = text.find(',', start);
         std::int32_t ms = 0;
-        if (!parse_seconds(text.substr(start, comma - start), ms)) return false;
+        if (!parse_seconds(std::string_view(text).substr(start, comma - start), SHOW_END_MS, ms)) return false;
         out.push_back(ms);
         if (comma == std::string::npos) break;
         start = comma + 1;
@@ -155,7 +132,7 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
         } else if (name == "--from" || name == "--to") {
             if (!takes_value()) return false;
             std::int32_t& ms = name == "--from" ? options.fromMs : options.toMs;
-            if (!parse_seconds(value, ms)) return bad("seconds from 0 to 185, at most three decimals");
+            if (!parse_seconds(value, SHOW_END_MS, ms)) return bad("seconds from 0 to 185, at most three decimals");
         } else if (name == "--video" || name == "--audio" || name == "--mp4" || name == "--png-dir" ||
                    name == "--sheet" || name == "--archive") {
             if (!takes_value()) return false;
@@ -168,7 +145,7 @@ bool parse_options(int argc, char** argv, RecordOptions& options, std::string& e
                                : options.pngDir) = value;
         } else if (name == "--sheet-every") {
             if (!takes_value()) return false;
-            if (!parse_seconds(value, options.sheetEveryMs) || options.sheetEveryMs < 100)
+            if (!parse_seconds(value, SHOW_END_MS, options.sheetEveryMs) || options.sheetEveryMs < 100)
                 return bad("seconds from 0.1 to 185, at most three decimals");
         } else if (name == "--png-at" || name == "--skip-at") {
             if (!takes_value()) return false;
