@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "output/console.h"
 #include "output/screen.h"
 #include "output/video.h"
 #include "runtime/fatal.h"
@@ -76,11 +77,16 @@ void quiet_text_drivers() {
 }  // namespace
 
 void video_init(const VideoOptions& options) {
+    // Without a desktop, the framebuffer console (output/console.h).
+    std::string consoleError;
+    const bool console = choose_framebuffer_console(consoleError);
+    if (!consoleError.empty()) fatal_error(consoleError.c_str());
     quiet_text_drivers();
     // The audio subsystem starts with the sound device (SDL_OpenAudio), so
     // that "-nosound" touches no sound system at all. A display that cannot
     // be opened is an error.
     SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO);
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && console) fatal_error(console_error(SDL_GetError()).c_str());
     if (!SDL_WasInit(SDL_INIT_VIDEO)) fatal_error((std::string(NO_DISPLAY) + ": " + SDL_GetError()).c_str());
 
     // Unless the user asked for it by name.
