@@ -15,11 +15,13 @@ import socket
 import struct
 import subprocess
 import sys
+import threading
 import time
 import wave
 import zlib
 
-SKIPS = 35            # Spaces sent during the first run
+SKIPS = 20            # Spaces sent during the first run
+QUIET_S = 20.5        # seconds of show left alone first, for the sound's comparison
 TOLERANCE_S = 1.5     # how far a band's demo time may lie from the expected one
 FNV_BASIS, FNV_PRIME, MASK64 = 0xCBF29CE484222325, 0x100000001B3, (1 << 64) - 1
 
@@ -36,28 +38,36 @@ def fail(arch, text):
 
 
 class Serial:
-    """The board's serial console: lines read as they come, lines written."""
+    """The board's serial console: lines read as they come, lines written.
+    A thread reads it all the time: QEMU's serial port waits, holding the
+    whole machine, while its socket is full."""
 
     def __init__(self, path, log):
         self.sock = connect(path)
-        self.sock.setblocking(False)
         self.buffer = b""
         self.lines = []
+        self.incoming = []
+        self.lock = threading.Lock()
         self.log = open(log, "wb")
+        threading.Thread(target=self.read, daemon=True).start()
+
+    def read(self):
+        while True:
+            try:
+                data = self.sock.recv(65536)
+            except OSError:
+                return
+            if not data:
+                return
+            self.log.write(data)
+            self.log.flush()
+            with self.lock:
+                self.incoming.append(data)
 
     def pump(self):
-        try:
-            while True:
-                data = self.sock.recv(65536)
-                if not data:
-                    break
-                self.log.write(data)
-                self.log.flush()
-                self.buffer += data
-        except BlockingIOError:
-            pass
-        except OSError:
-            pass
+        with self.lock:
+            self.buffer += b"".join(self.incoming)
+            self.incoming.clear()
         while b"\n" in self.buffer:
             line, self.buffer = self.buffer.split(b"\n", 1)
             self.lines.append(line.decode("utf-8", "replace").rstrip("\r"))
@@ -76,28 +86,34 @@ class Serial:
             time.sleep(0.05)
 
     def write(self, text):
-        self.sock.setblocking(True)
         self.sock.sendall(text.encode())
-        self.sock.setblocking(False)
 
 
 class Monitor:
+    """QEMU's human monitor: one command at a time, its answer read up to
+    the next prompt after the command's own line."""
+
     def __init__(self, path):
         self.sock = connect(path)
-        self.read_prompt()
+        self.sock.settimeout(60)
+        self.read_prompt(b"")
 
-    def read_prompt(self):
+    def read_prompt(self, after):
         data = b""
-        while not data.endswith(b"(qemu) "):
+        while True:
+            start = data.find(after) if after else 0
+            if start >= 0 and data.find(b"(qemu) ", start + len(after)) >= 0:
+                return data.decode("utf-8", "replace")
             chunk = self.sock.recv(65536)
             if not chunk:
                 raise RuntimeError("the QEMU monitor closed")
             data += chunk
-        return data.decode("utf-8", "replace")
 
     def cmd(self, text):
         self.sock.sendall((text + "\n").encode())
-        return self.read_prompt()
+        # The monitor echoes the line as it is typed, then answers it after
+        # a line break.
+        return self.read_prompt(b"\r\n")
 
 
 def connect(path, timeout=20):
@@ -211,18 +227,51 @@ def correlate(board_wav, recorder_wav, arch):
         x = x[: len(x) // 4 * 4]
         return x.reshape(-1, 4).mean(axis=1)
     b, r, rate = quarter(b), quarter(r), rrate // 4
-    ref = r[rate * 1: rate * 11]  # ten seconds from the show's first second
+    def best(signal, ref):
+        """The lag of signal where ref fits best, and the normalised
+        cross-correlation there."""
+        n = 1
+        while n < len(signal) + len(ref):
+            n *= 2
+        corr = np.fft.irfft(np.fft.rfft(signal, n) * np.conj(np.fft.rfft(ref, n)), n)[: len(signal) - len(ref) + 1]
+        # Normalised at each lag by the energy of the board's window there.
+        sums = np.concatenate(([0.0], np.cumsum(signal * signal)))
+        energy = sums[len(ref):] - sums[: len(signal) - len(ref) + 1]
+        score = corr / np.sqrt(np.maximum(energy, 1e-9) * np.dot(ref, ref))
+        lag = int(np.argmax(score))
+        return lag, float(score[lag])
+    # Ten seconds of the show's seconds 2 to 20 (SDL's first buffers on the
+    # emulated board may come late while the show starts): the ten that fit
+    # best, since the emulated machine now and then stalls its sound card
+    # for a few milliseconds.
+    ref = r[rate * 2: rate * 12]
     if len(b) < len(ref) or not np.any(b):
-        return None, None, len(b) / rate
-    n = 1
-    while n < len(b) + len(ref):
-        n *= 2
-    corr = np.fft.irfft(np.fft.rfft(b, n) * np.conj(np.fft.rfft(ref, n)), n)[: len(b) - len(ref) + 1]
-    # Normalised at each lag by the energy of the board's window there.
-    energy = np.convolve(b * b, np.ones(len(ref)), mode="valid")
-    score = corr / np.sqrt(np.maximum(energy, 1e-9) * np.dot(ref, ref))
-    lag = int(np.argmax(score))
-    return float(score[lag]), lag / rate, len(b) / rate
+        return None
+    lag, plain = best(b, ref)
+    # The board's sound card runs on a clock of its own: the lag of each
+    # half second of the ten drifts by a steady amount, which is the ratio
+    # of the two clocks. The board's sound resampled by it is compared again.
+    # (Fitted over the longest stretch without a jump, so that a sound card
+    # that lost a few milliseconds once does not count.)
+    steps = np.arange(4, 40) * (rate // 2)
+    lags = np.array([best(b, r[k: k + rate // 4])[0] - k for k in steps])
+    jumps = np.abs(np.diff(lags) - np.median(np.diff(lags))) > 3
+    runs, first = [], 0
+    for i, jump in enumerate(jumps):
+        if jump:
+            runs.append((first, i + 1))
+            first = i + 1
+    runs.append((first, len(lags)))
+    lo, hi = max(runs, key=lambda r: r[1] - r[0])
+    drift = float(np.polyfit(steps[lo:hi], lags[lo:hi], 1)[0]) if hi - lo >= 2 else 0.0
+    steady = np.interp(np.arange(0, len(b) / (1 + drift)) * (1 + drift), np.arange(len(b)), b)
+    fits = []
+    for start in range(2, 11):
+        slag, score = best(steady, r[rate * start: rate * (start + 10)])
+        fits.append((score, start, slag))
+    score, start, slag = max(fits)
+    return {"plain": plain, "lag": lag / rate, "drift": drift, "score": score, "slag": slag * (1 + drift) / rate,
+            "length": len(b) / rate, "start": start, "worst": min(fits)[0]}
 
 
 def main():
@@ -230,7 +279,7 @@ def main():
     ap.add_argument("--arch", required=True)
     ap.add_argument("--run", required=True)
     ap.add_argument("--assets", required=True)
-    ap.add_argument("--show", type=int, default=14)
+    ap.add_argument("--show", type=int, default=32)
     ap.add_argument("--bands", required=True)
     ap.add_argument("--bands-25", required=True)
     ap.add_argument("--recorder-wav", required=True)
@@ -247,7 +296,7 @@ def main():
     mon_path, ser_path = os.path.join(run, "monitor.sock"), os.path.join(run, "serial.sock")
     wav_path = os.path.join(run, "board.wav")
     qemu += ["-monitor", f"unix:{mon_path},server,nowait", "-serial", f"unix:{ser_path},server,nowait",
-             "-audiodev", f"wav,id=snd0,path={wav_path}", "-device", "usb-audio,audiodev=snd0,bus=xhci.0"]
+             "-audiodev", f"wav,id=snd0,path={wav_path}", "-device", "usb-audio,audiodev=snd0,bus=xhci.0,buffer=9600"]
     log = open(os.path.join(run, "qemu.log"), "wb")
     proc = subprocess.Popen(qemu, stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
     booted = time.monotonic()
@@ -277,13 +326,17 @@ def main():
             say(arch, f"  {name} beside {os.path.join(run, f'shot-{t:06d}.png')}")
 
     if os.path.exists(wav_path):
-        score, lag, length = correlate(wav_path, args.recorder_wav, arch)
-        if score is None:
-            fail(arch, f"sound: the board's WAV ({length:.1f} s) holds no sound")
+        c = correlate(wav_path, args.recorder_wav, arch)
+        if c is None:
+            fail(arch, "sound: the board's WAV holds no sound, or less than 10 s")
         else:
-            line = (f"sound: normalised cross-correlation {score:.3f} with the recorder's 1-11 s of sound, "
-                    f"at {lag:.2f} s into the board's {length:.0f} s WAV")
-            if score >= 0.9:
+            say(arch, f"sound: the recorder's 2-12 s of sound fits the board's {c['length']:.0f} s WAV best "
+                      f"{c['lag']:.3f} s in, normalised cross-correlation {c['plain']:.3f} as captured; the "
+                      f"board's card ran {c['drift'] * 1e6:+.0f} ppm off the recorder's clock")
+            line = (f"sound: normalised cross-correlation {c['score']:.3f} over the show's {c['start']}-"
+                    f"{c['start'] + 10} s at the best lag ({c['slag']:.3f} s in) with the board's clock drift "
+                    f"taken out (the worst ten seconds from 2 to 20 s: {c['worst']:.3f})")
+            if c["score"] >= 0.9:
                 say(arch, line)
             else:
                 fail(arch, line + " (below 0.9)")
@@ -366,8 +419,10 @@ def drive(arch, run, serial, mon, table, fine, coarse, border, args):
             fail(arch, f"{name}: the border differs")
         return near
 
-    time.sleep(1.0)
     check("before-space", 0)
+    # The first seconds undisturbed by the monitor, whose commands stop the
+    # emulated machine for a moment: the sound compared is of these.
+    time.sleep(max(0.0, QUIET_S - (time.monotonic() - anchor[0])))
     # Space, spaced out so that each press is its own event; the player
     # takes one event a frame.
     for _ in range(SKIPS):
@@ -406,7 +461,7 @@ def drive(arch, run, serial, mon, table, fine, coarse, border, args):
         say(arch, f"Escape: the show ended with its report at {secs:.1f} s of demo time, {fps[0]}")
 
     results = {}
-    for ending in ("end", "sigterm", "fatal"):
+    for ending in ("end", "sigterm", "fatal", "denied"):
         at = serial.wait_for(r"board: run " + ending, 120, start_line)
         if at is None:
             fail(arch, f"the board did not reach its {ending} run")
@@ -421,7 +476,7 @@ def drive(arch, run, serial, mon, table, fine, coarse, border, args):
                 os.remove(os.path.join(run, name))
                 count[0] -= 1
                 time.sleep(0.3)
-            time.sleep(1.0)
+            time.sleep(3.0 if ending == "sigterm" else 1.0)
         if ending == "sigterm":
             serial.write("go\n")
         if ending == "end":
@@ -447,7 +502,7 @@ def drive(arch, run, serial, mon, table, fine, coarse, border, args):
 
     lines = serial.lines
     before = next((l.split(": ", 2)[2] for l in lines if l.startswith("board: console before:")), None)
-    for ending in ("escape", "end", "sigterm", "fatal"):
+    for ending in ("escape", "end", "sigterm", "fatal", "denied"):
         after = next((l.split(": ", 2)[2] for l in lines if l.startswith(f"board: console after {ending}:")), None)
         if before is None or after is None:
             fail(arch, f"console after {ending}: not read")
@@ -464,9 +519,19 @@ def drive(arch, run, serial, mon, table, fine, coarse, border, args):
     term = results.get("sigterm", [])
     if not any(re.match(r"^\d+ Frames rendered", l) for l in term) or "board: exit status 0" not in term:
         fail(arch, "SIGTERM: the player did not end with its report and status 0")
+    else:
+        rate = next((l for l in term if re.match(r"^[0-9.]+ FPS$", l)), "?")
+        say(arch, f"SIGTERM: the player ended with its report, status 0; its frame rate, unpaced and without "
+                  f"Space, is the board's: {rate}")
     fatal = results.get("fatal", [])
     if not any(l.startswith("Fatal Error: File not found:") for l in fatal) or "board: exit status 1" not in fatal:
         fail(arch, "fatal error: no \"Fatal Error: File not found:...\" line with status 1")
+    denied = results.get("denied", [])
+    refused = [l for l in denied if l.startswith("Fatal Error: Cannot open the framebuffer /dev/fb0: Permission denied")]
+    if not refused or "join the group video" not in refused[0] or "board: exit status 1" not in denied:
+        fail(arch, "a user outside the group video: no line naming the group, or a status other than 1")
+    else:
+        say(arch, f"a user outside the group video: {refused[0]}")
     return [(name, t) for name, t, ok in dumps if ok]
 
 

@@ -31,8 +31,12 @@ fi
 echo "board: console before: $(console-state)"
 
 cd /sixbit
+# At most 50 frames a second: the player draws straight into the
+# framebuffer, which the display takes at any moment, so a screendump taken
+# while a frame is being drawn holds two frames. With the player drawing
+# only a fiftieth of the time, most of them hold one.
 echo "board: run escape"
-./sixbit
+./sixbit -fps 50
 echo "board: exit status $?"
 echo "board: console after escape: $(console-state)"
 
@@ -63,6 +67,15 @@ echo "board: run fatal (without gfx/$missing)"
 /sixbit/sixbit -nosound
 echo "board: exit status $?"
 echo "board: console after fatal: $(console-state)"
+
+# A user outside the framebuffer's group: refused with the line that says
+# which group to join.
+chgrp video /dev/fb0
+chmod 660 /dev/fb0
+echo "board: run denied (as a user outside the group video)"
+su -s /bin/sh player -c "cd /sixbit && ./sixbit -nosound"
+echo "board: exit status $?"
+echo "board: console after denied: $(console-state)"
 
 echo "board: done"
 sync
