@@ -164,6 +164,8 @@ def border_565(assets):
 def judge_dump(w, h, px, border):
     """(border rows that differ, band hash or None when its blocks are not whole)."""
     x0, yb, yf = w // 2 - 320, h // 2 - 200, h // 2 - 128
+    if w < 640 or h < 400:
+        return 144, None  # a screen too small for the border: not the show
     def at(x, y):
         i = (y * w + x) * 3
         return rgb565(px[i], px[i + 1], px[i + 2])
