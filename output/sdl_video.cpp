@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "output/console.h"
 #include "output/scale_note.h"
 #include "output/screen.h"
 #include "output/video.h"
@@ -78,6 +79,10 @@ void quiet_text_drivers() {
 }  // namespace
 
 void video_init(const VideoOptions& options) {
+    // Without a desktop, the framebuffer console (output/console.h).
+    std::string consoleError;
+    const bool console = choose_framebuffer_console(consoleError);
+    if (!consoleError.empty()) fatal_error(consoleError.c_str());
     quiet_text_drivers();
     // The audio subsystem starts with the sound device (SDL_OpenAudio), so
     // that "-nosound" touches no sound system at all. A display that cannot
@@ -89,7 +94,9 @@ void video_init(const VideoOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !SDL_WasInit(SDL_INIT_VIDEO)) {
         const std::string why = SDL_GetError();
         const bool memory = why.find("emory") != std::string::npos || why.find("resources") != std::string::npos;
-        fatal_error(((memory ? "Out of memory opening the display: " : std::string(NO_DISPLAY) + ": ") + why).c_str());
+        if (memory) fatal_error(("Out of memory opening the display: " + why).c_str());
+        if (console) fatal_error(console_error(why).c_str());
+        fatal_error((std::string(NO_DISPLAY) + ": " + why).c_str());
     }
 
     // Unless the user asked for it by name.

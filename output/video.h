@@ -16,7 +16,9 @@ struct VideoOptions {
 // or on a desktop of 32 bits a mode of its own depth, drawn in the same
 // colours. A mode that cannot be set or has neither form, a display that is
 // only a text terminal (unless SDL_VIDEODRIVER asked for it), and a missing
-// border file ("File not found:gfx/border.chk") end the run.
+// border file ("File not found:gfx/border.chk") end the run. Without an X
+// display and with a framebuffer device, SDL's framebuffer console driver
+// draws on the console at the framebuffer's own depth (output/console.h).
 void video_init(const VideoOptions& options);
 
 // The 160x128 frame of 18-bit words, converted and drawn 4N wide and 2N tall

@@ -28,7 +28,7 @@ void pace(ShowBackend& backend, std::uint32_t& startTicks, std::int32_t frames, 
     if (ahead > 0) {
         backend.sleep_ms(static_cast<std::uint32_t>(ahead));
     } else if (-ahead > 1000 / fps) {
-        startTicks -= static_cast<std::uint32_t>(-ahead);
+        startTicks += static_cast<std::uint32_t>(-ahead);
     }
 }
 

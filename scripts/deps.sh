@@ -45,19 +45,39 @@ ensure_packages() {
 # The armhf cross compiler, qemu-arm and the armhf libraries beside the
 # host's (Debian multiarch), for the 32-bit ARM builds run under qemu-arm.
 ARM_PACKAGES=(g++-arm-linux-gnueabihf qemu-user libc6:armhf libstdc++6:armhf libpng-dev:armhf)
-ensure_armhf() {
-    if ! dpkg --print-foreign-architectures | grep -qx armhf; then
-        if [ "$(id -u)" -eq 0 ]; then
-            dpkg --add-architecture armhf
-        elif command -v sudo > /dev/null 2>&1; then
-            sudo dpkg --add-architecture armhf
-        else
-            echo "sixbit: the armhf architecture is not enabled: run 'dpkg --add-architecture armhf' as root and try again" >&2
-            exit 1
-        fi
+# The same for 64-bit ARM (arm64), run under qemu-aarch64.
+ARM64_PACKAGES=(g++-aarch64-linux-gnu qemu-user libc6:arm64 libstdc++6:arm64 libpng-dev:arm64)
+# Enables a foreign architecture for dpkg multiarch: enable_architecture ARCH.
+enable_architecture() {
+    dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        dpkg --add-architecture "$1"
+    elif command -v sudo > /dev/null 2>&1; then
+        sudo dpkg --add-architecture "$1"
+    else
+        echo "sixbit: the $1 architecture is not enabled: run 'dpkg --add-architecture $1' as root and try again" >&2
+        exit 1
     fi
-    # (ensure_packages runs apt-get update first, which fetches the armhf lists.)
+}
+# (ensure_packages runs apt-get update first, which fetches the new lists.)
+ensure_armhf() {
+    enable_architecture armhf
     ensure_packages "${ARM_PACKAGES[@]}"
+}
+ensure_arm64() {
+    enable_architecture arm64
+    ensure_packages "${ARM64_PACKAGES[@]}"
+}
+
+# What scripts/check-board adds for an emulated board of one architecture
+# (armhf or arm64): QEMU's full-system emulators, busybox for the board's
+# shell, cpio for its root file system, and SDL 1.2's library of that
+# architecture (the player is built against the host's SDL headers, since
+# Debian's libsdl1.2-dev cannot be installed for two architectures at once).
+BOARD_PACKAGES=(qemu-system-arm busybox-static cpio python3)
+ensure_board() {  # ensure_board ARCH
+    if [ "$1" = arm64 ]; then ensure_arm64; else ensure_armhf; fi
+    ensure_packages "${BOARD_PACKAGES[@]}" libsdl1.2-dev "libsdl1.2debian:$1" "libasound2-data"
 }
 
 # The script's name, which starts each of its messages: check-arm for

@@ -32,6 +32,7 @@ struct Scripted final : ShowBackend {
     std::uint32_t beforeOpen = 0;     // what the ticks read before open_video
     bool opened = false;
     std::uint32_t presentMs = 40;     // what one presentation costs on the clock
+    std::map<int, std::uint32_t> slowMs;  // frame number -> what its presentation costs more
     std::map<int, int> inputs;        // poll number (0 = the first poll) -> its result
     int quitAfterFrames = 1 << 30;    // the poll after this frame gives INPUT_QUIT
     std::uint32_t wallPerPresentMs = 0;  // what one presentation costs on wallMs
@@ -51,6 +52,7 @@ struct Scripted final : ShowBackend {
     void present(const std::uint32_t*, std::int32_t t) override {
         log("present " + std::to_string(t / 1000));
         now += presentMs;
+        if (const auto slow = slowMs.find(frames); slow != slowMs.end()) now += slow->second;
         wallMs += wallPerPresentMs;
         ++frames;
     }
@@ -178,6 +180,16 @@ TEST(ShowLoop, PacingSleepsUntilEachFrameIsDue) {
     play(b, config);
     EXPECT_EQ(frame_times(), (std::vector<int>{0, 20, 40, 60}));
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "sleep 5"), 3);
+
+    // A frame far behind its time starts the schedule again from now: the
+    // frames after it are paced as before, not raced through.
+    Scripted late;
+    late.presentMs = 5;
+    late.slowMs[1] = 100;
+    late.quitAfterFrames = 6;
+    play(late, config);
+    EXPECT_EQ(frame_times(), (std::vector<int>{0, 20, 125, 145, 165, 185}));
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "sleep 15"), 4);
 
     // Without pacing the loop never sleeps.
     Scripted free;
