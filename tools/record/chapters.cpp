@@ -13,7 +13,7 @@ constexpr std::array<ShowPart, 9> PARTS = {{
     {71000, "Swarm"},
     {90000, "Scrollers and ripples"},
     {120000, "Rotozoomer in negative"},
-    {135000, "Dimmed backdrop, slow shapes"},
+    {135000, "Dim interlude, slow waves"},
     {155000, "Second swarm, wave and ripple"},
     {178000, "Flash and closing picture"},
 }};

@@ -11,7 +11,7 @@ struct ShowPart {
     const char* title;
 };
 
-// The show's parts in time order, from 0 (the table of the show in README.md).
+// The show's parts in time order, from 0 (the table of the show in docs/show.md).
 extern const std::span<const ShowPart> SHOW_PARTS;
 
 // The chapters of a recording of frames first..end-1 at fps, given for each
