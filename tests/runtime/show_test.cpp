@@ -214,9 +214,8 @@ TEST(ShowLoop, TheReportCountsFramesOverTheTimeReachedAndTimesThePresentation) {
     EXPECT_EQ(r.exitStatus, 0);
     // Frames at 0, 2 and 1004 ms; the report reads 1006 ms. Refresh books the
     // presentation's 2 ms; rows that never ran average 0 / 0.
-    const std::string nan = std::to_string(0.0f / 0.0f) + "ms\n";
-    EXPECT_EQ(r.output, "3 Frames rendered in 1.006000 secs.\n2.982107 FPS\nTiming results (average):\n"
-                        "Refresh 2.000000ms\nNever ran " + nan);
+    EXPECT_EQ(unsigned_nans(r.output), "3 Frames rendered in 1.006000 secs.\n2.982107 FPS\nTiming results (average):\n"
+                                       "Refresh 2.000000ms\nNever ran nanms\n");
 }
 
 // The ticks may start anywhere: read before the timer runs they come from
