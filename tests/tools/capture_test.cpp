@@ -221,7 +221,7 @@ TEST(EnlargeRgb565, EachPixelAnNByNBlock) {
 // The chapters of a span: the part playing at its first frame from 0, the
 // later parts from their first frames, none past the end, in frames of 1/fps.
 TEST(Chapters, CoverTheSpanFromEachPartsFirstFrame) {
-    // Parts 0..8 starting at frames 0, 10, 20, ... 80 of a 90-frame run.
+    // Show sections 0..8 starting at frames 0, 10, 20, ... 80 of a 90-frame run.
     std::vector<std::int64_t> firsts;
     for (std::int64_t k = 0; k < 9; ++k) firsts.push_back(10 * k);
     const auto chapter = [](std::int64_t start, std::int64_t end, int part) {
