@@ -267,13 +267,33 @@ def correlate(board_wav, recorder_wav, arch):
     lo, hi = max(runs, key=lambda r: r[1] - r[0])
     drift = float(np.polyfit(steps[lo:hi], lags[lo:hi], 1)[0]) if hi - lo >= 2 else 0.0
     steady = np.interp(np.arange(0, len(b) / (1 + drift)) * (1 + drift), np.arange(len(b)), b)
+    # The emulated machine now and then stalls its sound card for a few
+    # milliseconds, after which the rest of the capture comes that much
+    # later: each second of the ten is compared at its own lag, at most
+    # 100 ms from the window's, and the ten taken together (their products
+    # and energies summed), which a stall no longer breaks.
+    def stitched(start, slag):
+        reach = rate // 10
+        dot = eb = er = 0.0
+        for k in range(10):
+            ref = r[rate * (start + k): rate * (start + k + 1)]
+            lo = max(0, slag + k * rate - reach)
+            seg = steady[lo: slag + k * rate + reach + len(ref)]
+            if len(seg) < len(ref):
+                return 0.0
+            corr = np.correlate(seg, ref, mode="valid")
+            sums = np.concatenate(([0.0], np.cumsum(seg * seg)))
+            energy = sums[len(ref):] - sums[: len(seg) - len(ref) + 1]
+            j = int(np.argmax(corr / np.sqrt(np.maximum(energy, 1e-9))))
+            dot, eb, er = dot + corr[j], eb + energy[j], er + float(np.dot(ref, ref))
+        return float(dot / np.sqrt(max(eb * er, 1e-9)))
     fits = []
     for start in range(2, 11):
-        slag, score = best(steady, r[rate * start: rate * (start + 10)])
-        fits.append((score, start, slag))
-    score, start, slag = max(fits)
-    return {"plain": plain, "lag": lag / rate, "drift": drift, "score": score, "slag": slag * (1 + drift) / rate,
-            "length": len(b) / rate, "start": start, "worst": min(fits)[0]}
+        slag, whole = best(steady, r[rate * start: rate * (start + 10)])
+        fits.append((stitched(start, slag), start, slag, whole))
+    score, start, slag, whole = max(fits)
+    return {"plain": plain, "lag": lag / rate, "drift": drift, "score": score, "whole": whole,
+            "slag": slag * (1 + drift) / rate, "length": len(b) / rate, "start": start, "worst": min(fits)[0]}
 
 
 def main():
@@ -337,7 +357,8 @@ def main():
                       f"board's card ran {c['drift'] * 1e6:+.0f} ppm off the recorder's clock")
             line = (f"sound: normalised cross-correlation {c['score']:.3f} over the show's {c['start']}-"
                     f"{c['start'] + 10} s at the best lag ({c['slag']:.3f} s in) with the board's clock drift "
-                    f"taken out (the worst ten seconds from 2 to 20 s: {c['worst']:.3f})")
+                    f"and its card's stalls taken out ({c['whole']:.3f} at one lag for the ten seconds; the "
+                    f"worst ten seconds from 2 to 20 s: {c['worst']:.3f})")
             if c["score"] >= 0.9:
                 say(arch, line)
             else:
