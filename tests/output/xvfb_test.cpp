@@ -155,6 +155,21 @@ protected:
         if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     }
 
+    // The player on the display, its output in dir/stdout.txt; the file
+    // dir/ready appears once it has drawn its first frames. SDL's X11 code
+    // leaves a few strings of libX11 unreleased at exit; a sanitizer build
+    // must not count those against the player.
+    static pid_t start_player(const std::string& dir, const std::string& displayVar,
+                              const std::vector<std::string>& args) {
+        write_file(dir + "/lsan.supp", "leak:libX11.so\n");
+        std::vector<std::string> argv = {player_path()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return spawn(argv, dir,
+                     {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
+                      "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                     dir + "/stdout.txt");
+    }
+
     void show(const Case& c) {
         SCOPED_TRACE(std::string(c.geometry) + (c.args.empty() ? "" : " " + c.args[0]));
         const std::string dir = fresh_dir("xvfb");
@@ -163,15 +178,7 @@ protected:
         ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
         const std::string displayVar = "DISPLAY=" + screen.display;
 
-        // SDL's X11 code leaves a few strings of libX11 unreleased at exit; a
-        // sanitizer build must not count those against the player.
-        write_file(dir + "/lsan.supp", "leak:libX11.so\n");
-        std::vector<std::string> argv = {player_path()};
-        argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const pid_t player = spawn(argv, dir,
-                                   {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
-                                    "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
-                                   dir + "/stdout.txt");
+        const pid_t player = start_player(dir, displayVar, c.args);
         if (!wait_for_file(dir + "/ready", 60)) {
             kill(player, SIGKILL);
             wait_exit(player, 10);
@@ -257,11 +264,7 @@ TEST_F(Xvfb, TheDisplayGoingAwayEndsWithOneFatalLine) {
         VirtualScreen screen(xvfb, "1280x800x16", dir + "/xvfb.log");
         ASSERT_FALSE(screen.display.empty()) << "Xvfb did not start: " << read_file(dir + "/xvfb.log.err");
         const std::string displayVar = "DISPLAY=" + screen.display;
-        write_file(dir + "/lsan.supp", "leak:libX11.so\n");
-        const pid_t player = spawn({player_path(), "-window"}, dir,
-                                   {displayVar, "SDL_AUDIODRIVER=dummy", "OUTPUT_TEST_READY_FILE=" + dir + "/ready",
-                                    "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
-                                   dir + "/stdout.txt");
+        const pid_t player = start_player(dir, displayVar, {"-window"});
         if (!wait_for_file(dir + "/ready", 60)) {
             kill(player, SIGKILL);
             wait_exit(player, 10);
